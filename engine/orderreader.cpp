@@ -1,0 +1,89 @@
+// Splits a typed text into numbers: single commas separate them, an empty place reads as 0.
+#include "orderreader.h"
+
+#include "tally.h"
+
+#include <limits>
+#include <string>
+
+namespace tally {
+
+namespace {
+
+bool IsBlank(char c) {
+  return c == ' ' || c == '\t';
+}
+bool IsDigit(char c) {
+  return c >= '0' && c <= '9';
+}
+
+} // namespace
+
+InvalidOrder::InvalidOrder(const std::string &message, std::size_t position)
+    : std::runtime_error(message), m_position(position) {}
+
+OrderReader::OrderReader(std::string_view text) : m_text(text) {
+  // Blanks at the start of the text are skipped.
+  SkipBlanks();
+}
+
+bool OrderReader::Next(std::int32_t &value) {
+  if (m_pos == m_text.size())
+    return false;
+
+  // One comma in front of a number belongs to it; blanks after that comma are skipped.
+  if (m_text[m_pos] == ',') {
+    ++m_pos;
+    SkipBlanks();
+  }
+
+  // The longest run of digits, possibly empty, which then reads as 0.
+  const std::size_t start = m_pos;
+  std::int32_t number = 0;
+  constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
+  while (m_pos < m_text.size() && IsDigit(m_text[m_pos])) {
+    const auto digit = static_cast<std::int32_t>(m_text[m_pos] - '0');
+    if (number > (kMax - digit) / 10)
+      RefuseNumber(start);
+    number = number * 10 + digit;
+    ++m_pos;
+  }
+
+  // Blanks after a number are allowed only before a comma or the end of the text.
+  if (m_pos < m_text.size() && IsBlank(m_text[m_pos])) {
+    const std::size_t blanks = m_pos;
+    SkipBlanks();
+    if (m_pos < m_text.size() && IsDigit(m_text[m_pos]))
+      RefuseCharacter(blanks);
+  }
+
+  // What follows a number is a comma (taken by the next call), the end, or a fault.
+  if (m_pos < m_text.size() && m_text[m_pos] != ',')
+    RefuseCharacter(m_pos);
+
+  value = number;
+  return true;
+}
+
+void OrderReader::SkipBlanks() {
+  while (m_pos < m_text.size() && IsBlank(m_text[m_pos]))
+    ++m_pos;
+}
+
+void OrderReader::RefuseCharacter(std::size_t index) const {
+  const std::size_t position = index + 1;
+  std::string message = "Ung\xFCltiges Zeichen \x84";
+  message += m_text[index];
+  message +=
+      "\x93 an Stelle " + std::to_string(position) + ". Erlaubt sind nur Ziffern und Kommas.";
+  throw InvalidOrder(message, position);
+}
+
+void OrderReader::RefuseNumber(std::size_t index) const {
+  const std::size_t position = index + 1;
+  throw InvalidOrder("Die Zahl an Stelle " + std::to_string(position) +
+                         " ist zu gro\xDF. Erlaubt sind Zahlen bis 2147483647.",
+                     position);
+}
+
+} // namespace tally

@@ -1,0 +1,91 @@
+// The engine's entry points: read a text, run the passage and put the result into words.
+#include "tally.h"
+
+#include "orderreader.h"
+#include "passage.h"
+
+namespace tally {
+
+namespace {
+
+// Feeds the passage from numbers already held in memory.
+class SpanSource {
+public:
+  explicit SpanSource(std::span<const std::int32_t> entries) : m_entries(entries) {}
+  bool empty() const { return m_pos == m_entries.size(); }
+  std::int32_t front() const { return m_entries[m_pos]; }
+  void pop() { ++m_pos; }
+
+private:
+  std::span<const std::int32_t> m_entries;
+  std::size_t m_pos = 0;
+};
+
+// Feeds the passage straight from a text that has already been read once without a fault, so
+// that the numbers never need a table of their own.
+class TextSource {
+public:
+  explicit TextSource(std::string_view text) : m_reader(text) { pop(); }
+  bool empty() const { return !m_hasFront; }
+  std::int32_t front() const { return m_front; }
+  void pop() { m_hasFront = m_reader.Next(m_front); }
+
+private:
+  OrderReader m_reader;
+  std::int32_t m_front = 0;
+  bool m_hasFront = false;
+};
+
+// Each mouse needs an entry of its own to come out, so fewer entries than mice can never work.
+// Deciding this first keeps a single huge number from sizing anything.
+bool TooFewEntries(std::size_t entries, std::int32_t nMax) {
+  return entries < static_cast<std::size_t>(nMax);
+}
+
+} // namespace
+
+ExitOrder ReadExitOrder(std::string_view text) {
+  ExitOrder order;
+  OrderReader reader(text);
+  std::int32_t value = 0;
+  while (reader.Next(value)) {
+    order.exitOrder.push_back(value);
+    if (value > order.nMax)
+      order.nMax = value;
+  }
+  return order;
+}
+
+PassageResult RunPassage(std::span<const std::int32_t> exitOrder, std::int32_t nMax) {
+  if (nMax < 0)
+    throw std::invalid_argument("RunPassage: nMax must not be negative");
+  if (TooFewEntries(exitOrder.size(), nMax))
+    return detail::ImpossibleResult();
+  SpanSource source(exitOrder);
+  return detail::PlayPassage(source, nMax);
+}
+
+std::string RunStatistics(std::string_view text) {
+  try {
+    // First pass: check the whole text and find the number of mice and of entries.
+    std::size_t entries = 0;
+    std::int32_t nMax = 0;
+    OrderReader reader(text);
+    std::int32_t value = 0;
+    while (reader.Next(value)) {
+      ++entries;
+      if (value > nMax)
+        nMax = value;
+    }
+    if (TooFewEntries(entries, nMax))
+      return std::string(kImpossibleText);
+
+    // Second pass: the passage reads the numbers as it needs them.
+    TextSource source(text);
+    return BuildReport(detail::PlayPassage(source, nMax));
+  } catch (const InvalidOrder &refusal) {
+    return refusal.what();
+  }
+}
+
+} // namespace tally

@@ -1,0 +1,58 @@
+// Tally engine: reads a typed exit order, plays the passage through and reports the wins.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// All texts taken and returned here are Windows-1252 bytes.
+namespace tally {
+
+// The numbers read from a typed text, in reading order, and the largest of them (never below 0).
+struct ExitOrder {
+  std::vector<std::int32_t> exitOrder;
+  std::int32_t nMax = 0;
+};
+
+// The verdict of a run and one win counter per mouse 0..nMax; index 0 is never counted.
+struct PassageResult {
+  bool bImpossible = false;
+  std::vector<std::uint8_t> winCounts;
+};
+
+// Thrown when a typed text cannot be read; what() is the German message to show the user.
+class InvalidOrder : public std::runtime_error {
+public:
+  InvalidOrder(const std::string &message, std::size_t position);
+
+  // The 1-based position in the text of the first fault.
+  std::size_t position() const noexcept { return m_position; }
+
+private:
+  std::size_t m_position;
+};
+
+// The message shown for an order that cannot come out of the passage.
+inline constexpr std::string_view kImpossibleText =
+    "Eingegebene Austrittsreihenfolge ist nicht m\xF6glich.";
+
+// Reads numbers separated by commas; throws InvalidOrder for any other character or a number
+// above 2147483647. Blanks next to a comma or at either end of the text are skipped.
+ExitOrder ReadExitOrder(std::string_view text);
+
+// Plays mice 1..nMax through the passage against the expected exit order; nMax must not be
+// negative (std::invalid_argument otherwise).
+PassageResult RunPassage(std::span<const std::int32_t> exitOrder, std::int32_t nMax);
+
+// Formats one line per mouse 1..nMax, or the impossibility text.
+std::string BuildReport(const PassageResult &result);
+
+// Reads, runs and reports a typed text and returns what the user should see: the report, the
+// impossibility text or the reason the text was refused.
+std::string RunStatistics(std::string_view text);
+
+} // namespace tally

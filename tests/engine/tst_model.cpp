@@ -1,0 +1,186 @@
+// Compares the engine with a slow, literal model of the passage on many orders and texts.
+#include "tally.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <list>
+#include <numeric>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The reader step by step on a shrinking copy of the text, for texts of digits and commas.
+tally::ExitOrder ModelRead(const std::string &text) {
+  tally::ExitOrder order;
+  std::string rest = text;
+  while (!rest.empty()) {
+    if (rest.front() == ',')
+      rest.erase(0, 1);
+    std::size_t length = 0;
+    while (length < rest.size() && rest[length] >= '0' && rest[length] <= '9')
+      ++length;
+    const std::int32_t value = length == 0 ? 0 : std::stoi(rest.substr(0, length));
+    rest.erase(0, length);
+    order.exitOrder.push_back(value);
+    order.nMax = std::max(order.nMax, value);
+  }
+  return order;
+}
+
+// The run with real lists for the waiting mice, the passage and the exit order.
+tally::PassageResult ModelRun(const std::vector<std::int32_t> &entries, std::int32_t nMax) {
+  std::list<std::int32_t> arrivals;
+  for (std::int32_t mouse = nMax; mouse >= 1; --mouse)
+    arrivals.push_front(mouse);
+  std::list<std::int32_t> passage;
+  std::list<std::int32_t> exitOrder(entries.begin(), entries.end());
+  tally::PassageResult result;
+  result.winCounts.assign(static_cast<std::size_t>(nMax) + 1, 0);
+  while (!result.bImpossible && (!arrivals.empty() || !passage.empty())) {
+    if (arrivals.empty()) {
+      while (!passage.empty() && !exitOrder.empty() && passage.front() == exitOrder.front()) {
+        passage.pop_front();
+        exitOrder.pop_front();
+      }
+      if (!passage.empty())
+        result.bImpossible = true;
+    } else if (passage.empty()) {
+      passage.push_front(arrivals.front());
+      arrivals.pop_front();
+    } else if (passage.front() == exitOrder.front()) {
+      ++result.winCounts[static_cast<std::size_t>(passage.front())];
+      passage.pop_front();
+      exitOrder.pop_front();
+    } else {
+      ++result.winCounts[static_cast<std::size_t>(arrivals.front())];
+      passage.push_front(arrivals.front());
+      arrivals.pop_front();
+    }
+  }
+  return result;
+}
+
+std::string Join(const std::vector<std::int32_t> &numbers) {
+  std::string text;
+  for (std::size_t i = 0; i < numbers.size(); ++i)
+    text += (i ? "," : "") + std::to_string(numbers[i]);
+  return text;
+}
+
+void ExpectSameAsModel(const std::string &text) {
+  SCOPED_TRACE("text \"" + text + "\"");
+  const tally::ExitOrder model = ModelRead(text);
+  const tally::ExitOrder order = tally::ReadExitOrder(text);
+  ASSERT_EQ(order.exitOrder, model.exitOrder);
+  ASSERT_EQ(order.nMax, model.nMax);
+
+  const tally::PassageResult expected = ModelRun(model.exitOrder, model.nMax);
+  const tally::PassageResult result = tally::RunPassage(order.exitOrder, order.nMax);
+  ASSERT_EQ(result.bImpossible, expected.bImpossible);
+  if (!expected.bImpossible) {
+    ASSERT_EQ(result.winCounts, expected.winCounts);
+  }
+  ASSERT_EQ(tally::RunStatistics(text), tally::BuildReport(expected));
+}
+
+// A permutation comes out of a stack exactly when no a..b..c has c < a and b between them.
+bool AvoidsThreeOneTwo(const std::vector<std::int32_t> &p) {
+  for (std::size_t i = 0; i < p.size(); ++i)
+    for (std::size_t j = i + 1; j < p.size(); ++j)
+      for (std::size_t k = j + 1; k < p.size(); ++k)
+        if (p[j] < p[k] && p[k] < p[i])
+          return false;
+  return true;
+}
+
+TEST(Model, EveryPermutationUpToSeven) {
+  for (std::int32_t n = 1; n <= 7; ++n) {
+    std::vector<std::int32_t> order(static_cast<std::size_t>(n));
+    std::iota(order.begin(), order.end(), 1);
+    do {
+      const std::string text = Join(order);
+      ExpectSameAsModel(text);
+      ASSERT_EQ(tally::ReadExitOrder(text).exitOrder.size(), order.size());
+      EXPECT_EQ(!tally::RunPassage(order, n).bImpossible, AvoidsThreeOneTwo(order)) << text;
+    } while (std::next_permutation(order.begin(), order.end()));
+  }
+}
+
+// A random order that a stack can produce from 1..n, by random pushes and pops.
+std::vector<std::int32_t> RandomStackOrder(std::mt19937 &random, std::int32_t n) {
+  std::vector<std::int32_t> order;
+  std::vector<std::int32_t> stack;
+  std::int32_t next = 1;
+  std::bernoulli_distribution push(0.5);
+  while (next <= n || !stack.empty()) {
+    if (next <= n && (stack.empty() || push(random))) {
+      stack.push_back(next++);
+    } else {
+      order.push_back(stack.back());
+      stack.pop_back();
+    }
+  }
+  return order;
+}
+
+TEST(Model, RandomTextsOfDigitsAndCommas) {
+  std::mt19937 random(20261221);
+  std::uniform_int_distribution<std::int32_t> mice(0, 9);
+  std::uniform_int_distribution<int> shape(0, 7);
+  int possible = 0;
+  const int rounds = 30000;
+  for (int round = 0; round < rounds; ++round) {
+    std::vector<std::int32_t> order = RandomStackOrder(random, mice(random));
+    std::uniform_int_distribution<std::size_t> place(0, order.size());
+    const std::size_t at = place(random);
+    // Most orders are spoiled in one small way: swapped, zeroed, repeated, dropped or extended.
+    switch (shape(random)) {
+    case 0:
+      if (at + 1 < order.size())
+        std::swap(order[at], order[at + 1]);
+      break;
+    case 1:
+      if (at < order.size())
+        order[at] = 0;
+      break;
+    case 2:
+      order.insert(order.begin() + static_cast<std::ptrdiff_t>(at), mice(random));
+      break;
+    case 3:
+      if (at < order.size())
+        order.erase(order.begin() + static_cast<std::ptrdiff_t>(at));
+      break;
+    case 4:
+      order.push_back(mice(random));
+      break;
+    default:
+      break;
+    }
+
+    // Written with the spellings a user might type: an empty place or zeros for 0, leading
+    // zeros, a leading comma.
+    std::string text = shape(random) == 0 ? "," : "";
+    for (std::size_t i = 0; i < order.size(); ++i) {
+      if (i > 0)
+        text += ',';
+      const int spelling = shape(random);
+      if (order[i] == 0 && spelling < 3)
+        continue;
+      if (spelling == 3)
+        text += "00";
+      text += std::to_string(order[i]);
+    }
+    ExpectSameAsModel(text);
+    if (HasFatalFailure())
+      return;
+    possible += tally::RunStatistics(text) != tally::kImpossibleText;
+  }
+  // The mixture must exercise both verdicts well.
+  EXPECT_GT(possible, rounds / 4);
+  EXPECT_LT(possible, rounds * 3 / 4);
+}
+
+} // namespace

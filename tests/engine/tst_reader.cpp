@@ -1,0 +1,123 @@
+// Tests for reading a typed text into an exit order, and for the texts that are refused.
+#include "rowname.h"
+#include "tally.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Accepted {
+  const char *name;
+  std::string text;
+  std::vector<std::int32_t> order;
+  std::int32_t nMax;
+};
+void PrintTo(const Accepted &row, std::ostream *out) {
+  *out << row.name;
+}
+
+class AcceptedText : public testing::TestWithParam<Accepted> {};
+
+TEST_P(AcceptedText, ReadsNumbersAndLargest) {
+  const Accepted &row = GetParam();
+  const tally::ExitOrder order = tally::ReadExitOrder(row.text);
+  EXPECT_EQ(order.exitOrder, row.order);
+  EXPECT_EQ(order.nMax, row.nMax);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Reader, AcceptedText,
+    testing::Values(Accepted{"empty", "", {}, 0}, Accepted{"three", "3,1,2", {3, 1, 2}, 3},
+                    Accepted{"leadingCommaSkipped", ",3,2,1", {3, 2, 1}, 3},
+                    Accepted{"doubleCommaGivesZero", "1,,2", {1, 0, 2}, 2},
+                    Accepted{"twoCommasAtStart", ",,3", {0, 3}, 3},
+                    Accepted{"trailingCommaGivesZero", "1,2,", {1, 2, 0}, 2},
+                    Accepted{"twoTrailingCommas", "3,,", {3, 0, 0}, 3},
+                    Accepted{"loneComma", ",", {0}, 0}, Accepted{"zero", "0", {0}, 0},
+                    Accepted{"leadingZeros", "007,1", {7, 1}, 7},
+                    Accepted{"zerosDoNotCountAgainstLimit", "000000000012", {12}, 12},
+                    Accepted{"largestNumber", "2147483647", {2147483647}, 2147483647},
+                    Accepted{"blanksAfterCommas", "3, 2, 1", {3, 2, 1}, 3},
+                    Accepted{"blanksAtBothEnds", " 3,2,1 ", {3, 2, 1}, 3},
+                    Accepted{"blankBeforeComma", "3 ,2", {3, 2}, 3},
+                    Accepted{"blankBetweenCommas", "1, ,2", {1, 0, 2}, 2},
+                    Accepted{"tabsAndRuns", "\t1 \t,\t 2  ", {1, 2}, 2},
+                    Accepted{"onlyBlanks", "  \t ", {}, 0},
+                    Accepted{"blankAfterTrailingComma", "1, ", {1, 0}, 1},
+                    Accepted{"blankBeforeLeadingComma", " ,3", {3}, 3}),
+    RowName());
+
+struct Refused {
+  const char *name;
+  std::string text;
+  std::string message;
+  std::size_t position;
+};
+void PrintTo(const Refused &row, std::ostream *out) {
+  *out << row.name;
+}
+
+class RefusedText : public testing::TestWithParam<Refused> {};
+
+TEST_P(RefusedText, ThrowsWithExactMessage) {
+  const Refused &row = GetParam();
+  try {
+    tally::ReadExitOrder(row.text);
+    FAIL() << "text was accepted";
+  } catch (const tally::InvalidOrder &refusal) {
+    EXPECT_EQ(std::string(refusal.what()), row.message);
+    EXPECT_EQ(refusal.position(), row.position);
+  }
+  // The whole command shows the same words instead of a report.
+  EXPECT_EQ(tally::RunStatistics(row.text), row.message);
+}
+
+// Every message is Windows-1252: ü 0xFC, ß 0xDF, „ 0x84, “ 0x93.
+INSTANTIATE_TEST_SUITE_P(
+    Reader, RefusedText,
+    testing::Values(
+        Refused{"letter", "3,a,1",
+                "Ung\xFCltiges Zeichen \x84"
+                "a\x93 an Stelle 3. Erlaubt sind nur Ziffern und Kommas.",
+                3},
+        Refused{"minusSign", "-1",
+                "Ung\xFCltiges Zeichen \x84-\x93 an Stelle 1. Erlaubt sind nur Ziffern und Kommas.",
+                1},
+        Refused{"blankBetweenDigits", "1 2",
+                "Ung\xFCltiges Zeichen \x84 \x93 an Stelle 2. Erlaubt sind nur Ziffern und Kommas.",
+                2},
+        Refused{"blankRunBetweenDigits", "1,22 \t 3",
+                "Ung\xFCltiges Zeichen \x84 \x93 an Stelle 5. Erlaubt sind nur Ziffern und Kommas.",
+                5},
+        Refused{"blankThenLetterNamesLetter", "12 x",
+                "Ung\xFCltiges Zeichen \x84x\x93 an Stelle 4. Erlaubt sind nur Ziffern und Kommas.",
+                4},
+        Refused{"decimalPoint", "1.5",
+                "Ung\xFCltiges Zeichen \x84.\x93 an Stelle 2. Erlaubt sind nur Ziffern und Kommas.",
+                2},
+        Refused{
+            "nonAsciiByte", "2,\xE4",
+            "Ung\xFCltiges Zeichen \x84\xE4\x93 an Stelle 3. Erlaubt sind nur Ziffern und Kommas.",
+            3},
+        Refused{"semicolon", "1;2",
+                "Ung\xFCltiges Zeichen \x84;\x93 an Stelle 2. Erlaubt sind nur Ziffern und Kommas.",
+                2},
+        Refused{"justAboveLimit", "1,2147483648",
+                "Die Zahl an Stelle 3 ist zu gro\xDF. Erlaubt sind Zahlen bis 2147483647.", 3},
+        Refused{"farAboveLimit", "99999999999",
+                "Die Zahl an Stelle 1 ist zu gro\xDF. Erlaubt sind Zahlen bis 2147483647.", 1},
+        Refused{"wouldWrapToOne", "4294967297",
+                "Die Zahl an Stelle 1 ist zu gro\xDF. Erlaubt sind Zahlen bis 2147483647.", 1},
+        Refused{"positionCountsLeadingZeros", "5, 0002147483648",
+                "Die Zahl an Stelle 4 ist zu gro\xDF. Erlaubt sind Zahlen bis 2147483647.", 4},
+        Refused{"leftmostFaultIsNumber", "1,99999999999x",
+                "Die Zahl an Stelle 3 ist zu gro\xDF. Erlaubt sind Zahlen bis 2147483647.", 3},
+        Refused{"leftmostFaultIsCharacter", "1x,99999999999",
+                "Ung\xFCltiges Zeichen \x84x\x93 an Stelle 2. Erlaubt sind nur Ziffern und Kommas.",
+                2}),
+    RowName());
+
+} // namespace
