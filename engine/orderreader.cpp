@@ -19,15 +19,15 @@ bool IsDigit(char c) {
 
 } // namespace
 
-InvalidOrder::InvalidOrder(const std::string &message, std::size_t position)
-    : std::runtime_error(message), m_position(position) {}
+InvalidOrder::InvalidOrder(const std::string& message, std::size_t position)
+    : std::runtime_error(message), m_message(message), m_position(position) {}
 
 OrderReader::OrderReader(std::string_view text) : m_text(text) {
   // Blanks at the start of the text are skipped.
   SkipBlanks();
 }
 
-bool OrderReader::Next(std::int32_t &value) {
+bool OrderReader::Next(std::int32_t& value) {
   if (m_pos == m_text.size())
     return false;
 
@@ -37,15 +37,15 @@ bool OrderReader::Next(std::int32_t &value) {
     SkipBlanks();
   }
 
-  // The longest run of digits, possibly empty, which then reads as 0.
+  // The longest run of digits, possibly empty, which then reads as 0. The value is held wider
+  // than 32 bits so that going past the limit is seen before anything wraps.
   const std::size_t start = m_pos;
-  std::int32_t number = 0;
-  constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
+  std::uint64_t number = 0;
+  constexpr std::uint64_t kMax = std::numeric_limits<std::int32_t>::max();
   while (m_pos < m_text.size() && IsDigit(m_text[m_pos])) {
-    const auto digit = static_cast<std::int32_t>(m_text[m_pos] - '0');
-    if (number > (kMax - digit) / 10)
+    number = number * 10 + static_cast<std::uint64_t>(m_text[m_pos] - '0');
+    if (number > kMax)
       RefuseNumber(start);
-    number = number * 10 + digit;
     ++m_pos;
   }
 
@@ -61,7 +61,7 @@ bool OrderReader::Next(std::int32_t &value) {
   if (m_pos < m_text.size() && m_text[m_pos] != ',')
     RefuseCharacter(m_pos);
 
-  value = number;
+  value = static_cast<std::int32_t>(number);
   return true;
 }
 

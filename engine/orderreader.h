@@ -13,7 +13,7 @@ public:
   explicit OrderReader(std::string_view text);
 
   // Stores the next number in value and returns true, or returns false at the end of the text.
-  bool Next(std::int32_t &value);
+  bool Next(std::int32_t& value);
 
 private:
   void SkipBlanks();

@@ -13,7 +13,7 @@ namespace tally::detail {
 // yields. Source offers empty(), front() and pop(). The caller has checked that the source holds
 // at least nMax entries, so every table below is bounded by the length of the input.
 template <typename Source>
-PassageResult PlayPassage(Source &exitOrder, std::int32_t nMax) {
+PassageResult PlayPassage(Source& exitOrder, std::int32_t nMax) {
   const auto mice = static_cast<std::size_t>(nMax);
   PassageResult result;
   result.winCounts.assign(mice + 1, 0);

@@ -32,37 +32,48 @@ std::size_t DigitsUpTo(std::size_t last) {
   return total;
 }
 
-char *Put(char *out, std::string_view text) {
-  std::memcpy(out, text.data(), text.size());
-  return out + text.size();
+template <std::size_t N>
+char* Put(char* out, const char* text) {
+  std::memcpy(out, text, N);
+  return out + N;
 }
 
 // The mouse number as decimal digits, counted up in place: cheaper than formatting each line.
+// The digits stand at the front of a fixed buffer, padded behind with blanks.
 class DecimalCounter {
 public:
-  DecimalCounter() { m_digits[m_first] = '1'; }
+  // Ten digits hold every positive 32-bit number.
+  static constexpr std::size_t kCapacity = 10;
 
-  std::string_view text() const { return {m_digits.data() + m_first, m_digits.size() - m_first}; }
+  DecimalCounter() {
+    m_digits.fill(' ');
+    m_digits[0] = '1';
+  }
+
+  const char* data() const { return m_digits.data(); }
+  std::size_t size() const { return m_size; }
 
   void Increment() {
-    std::size_t i = m_digits.size();
-    while (i > m_first && m_digits[i - 1] == '9')
+    std::size_t i = m_size;
+    while (i > 0 && m_digits[i - 1] == '9')
       m_digits[--i] = '0';
-    if (i == m_first)
-      m_digits[--m_first] = '1';
-    else
+    if (i > 0) {
       ++m_digits[i - 1];
+    } else {
+      // 9..9 became 0..0: one more digit, a leading 1.
+      m_digits[0] = '1';
+      m_digits[m_size++] = '0';
+    }
   }
 
 private:
-  // Ten digits hold every positive 32-bit number.
-  std::array<char, 10> m_digits{};
-  std::size_t m_first = 9;
+  std::array<char, kCapacity> m_digits{};
+  std::size_t m_size = 1;
 };
 
 } // namespace
 
-std::string BuildReport(const PassageResult &result) {
+std::string BuildReport(const PassageResult& result) {
   if (result.bImpossible)
     return std::string(kImpossibleText);
   if (result.winCounts.size() < 2)
@@ -74,21 +85,26 @@ std::string BuildReport(const PassageResult &result) {
   for (std::size_t i = 1; i <= mice; ++i)
     length += DecimalDigits(result.winCounts[i]);
 
-  std::string report(length, '\0');
-  char *out = report.data();
+  // Every piece is copied with a fixed width, which the compiler turns into a few plain stores.
+  // The mouse number is copied at its full capacity and then overwritten by what follows, so
+  // the buffer has that much room to spare at the end.
+  std::string report(length + DecimalCounter::kCapacity, '\0');
+  char* out = report.data();
   DecimalCounter mouse;
   for (std::size_t i = 1; i <= mice; ++i, mouse.Increment()) {
-    out = Put(out, kHead);
-    out = Put(out, mouse.text());
-    out = Put(out, kMiddle);
+    out = Put<kHead.size()>(out, kHead.data());
+    Put<DecimalCounter::kCapacity>(out, mouse.data());
+    out += mouse.size();
+    out = Put<kMiddle.size()>(out, kMiddle.data());
     const unsigned count = result.winCounts[i];
     if (count >= 100)
       *out++ = static_cast<char>('0' + count / 100);
     if (count >= 10)
       *out++ = static_cast<char>('0' + count / 10 % 10);
     *out++ = static_cast<char>('0' + count % 10);
-    out = Put(out, kTail);
+    out = Put<kTail.size()>(out, kTail.data());
   }
+  report.resize(length);
   return report;
 }
 

@@ -83,8 +83,8 @@ std::string RunStatistics(std::string_view text) {
     // Second pass: the passage reads the numbers as it needs them.
     TextSource source(text);
     return BuildReport(detail::PlayPassage(source, nMax));
-  } catch (const InvalidOrder &refusal) {
-    return refusal.what();
+  } catch (const InvalidOrder& refusal) {
+    return refusal.message();
   }
 }
 

@@ -24,15 +24,19 @@ struct PassageResult {
   std::vector<std::uint8_t> winCounts;
 };
 
-// Thrown when a typed text cannot be read; what() is the German message to show the user.
+// Thrown when a typed text cannot be read, with the German message to show the user.
 class InvalidOrder : public std::runtime_error {
 public:
-  InvalidOrder(const std::string &message, std::size_t position);
+  InvalidOrder(const std::string& message, std::size_t position);
+
+  // The whole message; unlike what(), it keeps a NUL byte that the text itself held.
+  const std::string& message() const noexcept { return m_message; }
 
   // The 1-based position in the text of the first fault.
   std::size_t position() const noexcept { return m_position; }
 
 private:
+  std::string m_message;
   std::size_t m_position;
 };
 
@@ -49,7 +53,7 @@ ExitOrder ReadExitOrder(std::string_view text);
 PassageResult RunPassage(std::span<const std::int32_t> exitOrder, std::int32_t nMax);
 
 // Formats one line per mouse 1..nMax, or the impossibility text.
-std::string BuildReport(const PassageResult &result);
+std::string BuildReport(const PassageResult& result);
 
 // Reads, runs and reports a typed text and returns what the user should see: the report, the
 // impossibility text or the reason the text was refused.

@@ -7,7 +7,7 @@
 
 struct RowName {
   template <typename Row>
-  std::string operator()(const testing::TestParamInfo<Row> &row) const {
+  std::string operator()(const testing::TestParamInfo<Row>& row) const {
     return row.param.name;
   }
 };

@@ -13,10 +13,10 @@ namespace {
 bool g_watching = false;
 std::size_t g_largest = 0;
 
-void *Allocate(std::size_t size) {
+void* Allocate(std::size_t size) {
   if (g_watching && size > g_largest)
     g_largest = size;
-  if (void *block = std::malloc(size ? size : 1))
+  if (void* block = std::malloc(size ? size : 1))
     return block;
   throw std::bad_alloc();
 }
@@ -58,21 +58,21 @@ TEST(Limits, TablesGrowWithTheEntries) {
 
 } // namespace
 
-void *operator new(std::size_t size) {
+void* operator new(std::size_t size) {
   return Allocate(size);
 }
-void *operator new[](std::size_t size) {
+void* operator new[](std::size_t size) {
   return Allocate(size);
 }
-void operator delete(void *block) noexcept {
+void operator delete(void* block) noexcept {
   std::free(block);
 }
-void operator delete[](void *block) noexcept {
+void operator delete[](void* block) noexcept {
   std::free(block);
 }
-void operator delete(void *block, std::size_t) noexcept {
+void operator delete(void* block, std::size_t) noexcept {
   std::free(block);
 }
-void operator delete[](void *block, std::size_t) noexcept {
+void operator delete[](void* block, std::size_t) noexcept {
   std::free(block);
 }

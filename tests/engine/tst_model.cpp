@@ -13,7 +13,7 @@
 namespace {
 
 // The reader step by step on a shrinking copy of the text, for texts of digits and commas.
-tally::ExitOrder ModelRead(const std::string &text) {
+tally::ExitOrder ModelRead(const std::string& text) {
   tally::ExitOrder order;
   std::string rest = text;
   while (!rest.empty()) {
@@ -31,7 +31,7 @@ tally::ExitOrder ModelRead(const std::string &text) {
 }
 
 // The run with real lists for the waiting mice, the passage and the exit order.
-tally::PassageResult ModelRun(const std::vector<std::int32_t> &entries, std::int32_t nMax) {
+tally::PassageResult ModelRun(const std::vector<std::int32_t>& entries, std::int32_t nMax) {
   std::list<std::int32_t> arrivals;
   for (std::int32_t mouse = nMax; mouse >= 1; --mouse)
     arrivals.push_front(mouse);
@@ -63,14 +63,17 @@ tally::PassageResult ModelRun(const std::vector<std::int32_t> &entries, std::int
   return result;
 }
 
-std::string Join(const std::vector<std::int32_t> &numbers) {
+std::string Join(const std::vector<std::int32_t>& numbers) {
   std::string text;
-  for (std::size_t i = 0; i < numbers.size(); ++i)
-    text += (i ? "," : "") + std::to_string(numbers[i]);
+  for (std::size_t i = 0; i < numbers.size(); ++i) {
+    if (i > 0)
+      text += ',';
+    text += std::to_string(numbers[i]);
+  }
   return text;
 }
 
-void ExpectSameAsModel(const std::string &text) {
+void ExpectSameAsModel(const std::string& text) {
   SCOPED_TRACE("text \"" + text + "\"");
   const tally::ExitOrder model = ModelRead(text);
   const tally::ExitOrder order = tally::ReadExitOrder(text);
@@ -87,7 +90,7 @@ void ExpectSameAsModel(const std::string &text) {
 }
 
 // A permutation comes out of a stack exactly when no a..b..c has c < a and b between them.
-bool AvoidsThreeOneTwo(const std::vector<std::int32_t> &p) {
+bool AvoidsThreeOneTwo(const std::vector<std::int32_t>& p) {
   for (std::size_t i = 0; i < p.size(); ++i)
     for (std::size_t j = i + 1; j < p.size(); ++j)
       for (std::size_t k = j + 1; k < p.size(); ++k)
@@ -110,7 +113,7 @@ TEST(Model, EveryPermutationUpToSeven) {
 }
 
 // A random order that a stack can produce from 1..n, by random pushes and pops.
-std::vector<std::int32_t> RandomStackOrder(std::mt19937 &random, std::int32_t n) {
+std::vector<std::int32_t> RandomStackOrder(std::mt19937& random, std::int32_t n) {
   std::vector<std::int32_t> order;
   std::vector<std::int32_t> stack;
   std::int32_t next = 1;

@@ -10,19 +10,19 @@
 namespace {
 
 struct RunRow {
-  const char *name;
+  const char* name;
   std::string text;
   bool impossible;
   std::vector<int> counts; // mice 1..nMax; only checked for possible orders
 };
-void PrintTo(const RunRow &row, std::ostream *out) {
+void PrintTo(const RunRow& row, std::ostream* out) {
   *out << row.name;
 }
 
 class PassageRun : public testing::TestWithParam<RunRow> {};
 
 TEST_P(PassageRun, VerdictAndCounts) {
-  const RunRow &row = GetParam();
+  const RunRow& row = GetParam();
   const tally::ExitOrder order = tally::ReadExitOrder(row.text);
   const tally::PassageResult result = tally::RunPassage(order.exitOrder, order.nMax);
   EXPECT_EQ(result.bImpossible, row.impossible);
@@ -67,7 +67,7 @@ TEST(Passage, NegativeMouseCountIsRejected) {
   try {
     tally::RunPassage(entries, -1);
     FAIL() << "negative nMax was accepted";
-  } catch (const std::invalid_argument &error) {
+  } catch (const std::invalid_argument& error) {
     EXPECT_STREQ(error.what(), "RunPassage: nMax must not be negative");
   }
 }

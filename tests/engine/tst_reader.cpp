@@ -10,19 +10,19 @@
 namespace {
 
 struct Accepted {
-  const char *name;
+  const char* name;
   std::string text;
   std::vector<std::int32_t> order;
   std::int32_t nMax;
 };
-void PrintTo(const Accepted &row, std::ostream *out) {
+void PrintTo(const Accepted& row, std::ostream* out) {
   *out << row.name;
 }
 
 class AcceptedText : public testing::TestWithParam<Accepted> {};
 
 TEST_P(AcceptedText, ReadsNumbersAndLargest) {
-  const Accepted &row = GetParam();
+  const Accepted& row = GetParam();
   const tally::ExitOrder order = tally::ReadExitOrder(row.text);
   EXPECT_EQ(order.exitOrder, row.order);
   EXPECT_EQ(order.nMax, row.nMax);
@@ -51,24 +51,25 @@ INSTANTIATE_TEST_SUITE_P(
     RowName());
 
 struct Refused {
-  const char *name;
+  const char* name;
   std::string text;
   std::string message;
   std::size_t position;
 };
-void PrintTo(const Refused &row, std::ostream *out) {
+void PrintTo(const Refused& row, std::ostream* out) {
   *out << row.name;
 }
 
 class RefusedText : public testing::TestWithParam<Refused> {};
 
 TEST_P(RefusedText, ThrowsWithExactMessage) {
-  const Refused &row = GetParam();
+  const Refused& row = GetParam();
   try {
     tally::ReadExitOrder(row.text);
     FAIL() << "text was accepted";
-  } catch (const tally::InvalidOrder &refusal) {
-    EXPECT_EQ(std::string(refusal.what()), row.message);
+  } catch (const tally::InvalidOrder& refusal) {
+    EXPECT_EQ(refusal.message(), row.message);
+    EXPECT_EQ(std::string(refusal.what()), row.message.substr(0, row.message.find('\0')));
     EXPECT_EQ(refusal.position(), row.position);
   }
   // The whole command shows the same words instead of a report.
@@ -113,6 +114,11 @@ INSTANTIATE_TEST_SUITE_P(
                 "Die Zahl an Stelle 1 ist zu gro\xDF. Erlaubt sind Zahlen bis 2147483647.", 1},
         Refused{"positionCountsLeadingZeros", "5, 0002147483648",
                 "Die Zahl an Stelle 4 ist zu gro\xDF. Erlaubt sind Zahlen bis 2147483647.", 4},
+        Refused{"nulByte", std::string("1,\0", 3),
+                std::string("Ung\xFCltiges Zeichen \x84\0\x93 an Stelle 3. Erlaubt sind nur "
+                            "Ziffern und Kommas.",
+                            72),
+                3},
         Refused{"leftmostFaultIsNumber", "1,99999999999x",
                 "Die Zahl an Stelle 3 ist zu gro\xDF. Erlaubt sind Zahlen bis 2147483647.", 3},
         Refused{"leftmostFaultIsCharacter", "1x,99999999999",

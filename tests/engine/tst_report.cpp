@@ -26,11 +26,11 @@ TEST(Report, ImpossibleIsOneSentenceInWindows1252) {
 }
 
 struct Shown {
-  const char *name;
+  const char* name;
   std::string text;
   std::string report;
 };
-void PrintTo(const Shown &row, std::ostream *out) {
+void PrintTo(const Shown& row, std::ostream* out) {
   *out << row.name;
 }
 

@@ -1,0 +1,96 @@
+// Fuzzes the whole statistics command: every text must end in one of the three kinds of answer.
+#include "tally.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+namespace {
+
+[[noreturn]] void Fail(const char* why) {
+  std::fprintf(stderr, "fuzz_statistics: %s\n", why);
+  std::abort();
+}
+
+bool StartsWith(std::string_view text, std::string_view head) {
+  return text.substr(0, head.size()) == head;
+}
+
+// Reads a plain decimal number (no sign, no leading zero) at the front of text.
+bool TakeNumber(std::string_view& text, std::uint64_t& value) {
+  std::size_t length = 0;
+  value = 0;
+  while (length < text.size() && length < 11 && text[length] >= '0' && text[length] <= '9')
+    value = value * 10 + static_cast<std::uint64_t>(text[length++] - '0');
+  if (length == 0 || (length > 1 && text[0] == '0'))
+    return false;
+  text.remove_prefix(length);
+  return true;
+}
+
+bool Take(std::string_view& text, std::string_view head) {
+  if (!StartsWith(text, head))
+    return false;
+  text.remove_prefix(head.size());
+  return true;
+}
+
+// A refusal names a position inside the text, and for a character the character found there.
+void CheckRefusal(std::string_view shown, std::string_view input) {
+  std::uint64_t position = 0;
+  std::string_view rest = shown;
+  if (Take(rest, "Ung\xFCltiges Zeichen \x84")) {
+    if (rest.empty())
+      Fail("no character");
+    const char character = rest[0];
+    rest.remove_prefix(1);
+    if (!Take(rest, "\x93 an Stelle ") || !TakeNumber(rest, position) ||
+        rest != ". Erlaubt sind nur Ziffern und Kommas.")
+      Fail("malformed character refusal");
+    if (position == 0 || position > input.size() || input[position - 1] != character)
+      Fail("refusal names the wrong character");
+    return;
+  }
+  if (!Take(rest, "Die Zahl an Stelle ") || !TakeNumber(rest, position) ||
+      rest != " ist zu gro\xDF. Erlaubt sind Zahlen bis 2147483647.")
+    Fail("unknown answer");
+  if (position == 0 || position > input.size() || input[position - 1] < '0' ||
+      input[position - 1] > '9')
+    Fail("number refusal points at no digit");
+}
+
+// A report is "Maus i gewann Cmal.\n" for i = 1, 2, … with C at most 2.
+void CheckReport(std::string_view shown) {
+  std::uint64_t expected = 1;
+  while (!shown.empty()) {
+    std::uint64_t mouse = 0;
+    std::uint64_t count = 0;
+    if (!Take(shown, "Maus ") || !TakeNumber(shown, mouse) || mouse != expected ||
+        !Take(shown, " gewann ") || !TakeNumber(shown, count) || count > 2 ||
+        !Take(shown, "mal.\n"))
+      Fail("malformed report line");
+    ++expected;
+  }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string_view input(reinterpret_cast<const char*>(data), size);
+  const std::string shown = tally::RunStatistics(input);
+
+  if (shown == tally::kImpossibleText)
+    return 0;
+  if (StartsWith(shown, "Maus ") || shown.empty()) {
+    CheckReport(shown);
+    // The streamed command and the three steps one after another must agree.
+    const tally::ExitOrder order = tally::ReadExitOrder(input);
+    if (tally::BuildReport(tally::RunPassage(order.exitOrder, order.nMax)) != shown)
+      Fail("steps disagree with the command");
+    return 0;
+  }
+  CheckRefusal(shown, input);
+  return 0;
+}
