@@ -1,0 +1,30 @@
+// The statistics command: field text in, engine answer out, dialog stays open.
+#include "ctallydlg.h"
+
+#include "tally.h"
+
+BEGIN_MESSAGE_MAP(CTallyDlg, CDialog)
+END_MESSAGE_MAP()
+
+CTallyDlg::CTallyDlg(CWnd* pParent)
+    : CDialog(IDD, pParent), m_hIcon(AfxGetApp() ? AfxGetApp()->LoadIcon(IDR_MAINFRAME) : nullptr) {
+}
+
+void CTallyDlg::DoDataExchange(CDataExchange* pDX) {
+  CDialog::DoDataExchange(pDX);
+  DDX_Text(pDX, IDC_ORDER, m_strOrder);
+}
+
+BOOL CTallyDlg::OnInitDialog() {
+  CDialog::OnInitDialog();
+  SetIcon(m_hIcon, TRUE);
+  SetIcon(m_hIcon, FALSE);
+  return TRUE;
+}
+
+void CTallyDlg::OnOK() {
+  // Unlike the default OK command this never ends the dialog.
+  UpdateData(TRUE);
+  const std::string answer = tally::RunStatistics(m_strOrder.str());
+  AfxMessageBox(answer, 0, 0);
+}

@@ -1,0 +1,25 @@
+// Message boxes: caption, icon and owner are decided here, the drawing by the back end.
+#include "afxmsgbox.h"
+
+#include "cdialog.h"
+#include "cwinapp.h"
+#include "platform.h"
+
+namespace fw {
+
+UINT EffectiveMessageBoxType(UINT type) {
+  constexpr UINT kButtons = 0x000F;
+  if ((type & kButtons) == MB_OK && (type & MB_ICONMASK) == 0)
+    type |= MB_ICONEXCLAMATION;
+  return type;
+}
+
+} // namespace fw
+
+int AfxMessageBox(std::string_view text, UINT nType, UINT /*nIDHelp*/) {
+  const CWinApp* app = AfxGetApp();
+  const std::string_view caption = app && app->m_pszAppName ? app->m_pszAppName : "";
+  CDialog* owner = CDialog::GetActiveDialog();
+  return fw::platform::ShowMessageBox(owner ? owner->GetPeer() : nullptr, text, caption,
+                                      fw::EffectiveMessageBoxType(nType));
+}

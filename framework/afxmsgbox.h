@@ -1,0 +1,16 @@
+// AfxMessageBox: a message box captioned with the application name, over the active dialog.
+#pragma once
+
+#include "fwtypes.h"
+
+#include <string_view>
+
+// Shows text (Windows-1252); a plain OK box without an icon gets the exclamation icon.
+int AfxMessageBox(std::string_view text, UINT nType = MB_OK, UINT nIDHelp = 0);
+
+namespace fw {
+
+// The type a box is shown with once the framework's defaults are applied.
+UINT EffectiveMessageBoxType(UINT type);
+
+} // namespace fw

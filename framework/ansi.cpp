@@ -1,0 +1,67 @@
+// Windows-1252 in both directions: bytes 0x80-0x9F are the typographic characters, the rest
+// of the upper half is Latin-1.
+#include "ansi.h"
+
+#include <array>
+
+namespace fw {
+
+namespace {
+
+// 0x80-0x9F. The five bytes the code page leaves undefined map to the same control points,
+// which keeps every byte round-trippable.
+constexpr std::array<char16_t, 32> kHigh = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+
+char16_t ToUnit(char byte) {
+  const auto value = static_cast<unsigned char>(byte);
+  return (value >= 0x80 && value < 0xA0) ? kHigh[value - 0x80] : static_cast<char16_t>(value);
+}
+
+char ToByte(char16_t unit) {
+  if (unit < 0x80 || (unit >= 0xA0 && unit <= 0xFF))
+    return static_cast<char>(unit);
+  for (std::size_t i = 0; i < kHigh.size(); ++i)
+    if (kHigh[i] == unit)
+      return static_cast<char>(0x80 + i);
+  return kUnmappableAnsi;
+}
+
+bool IsHighSurrogate(char16_t unit) {
+  return unit >= 0xD800 && unit <= 0xDBFF;
+}
+bool IsLowSurrogate(char16_t unit) {
+  return unit >= 0xDC00 && unit <= 0xDFFF;
+}
+
+} // namespace
+
+void AnsiToUtf16(std::string_view ansi, char16_t* out) {
+  for (const char byte : ansi)
+    *out++ = ToUnit(byte);
+}
+
+std::u16string AnsiToUtf16(std::string_view ansi) {
+  std::u16string text(ansi.size(), u'\0');
+  AnsiToUtf16(ansi, text.data());
+  return text;
+}
+
+std::string Utf16ToAnsi(std::u16string_view text) {
+  std::string ansi;
+  ansi.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    // A character beyond the first plane is one character, however many units it takes.
+    if (IsHighSurrogate(text[i]) && i + 1 < text.size() && IsLowSurrogate(text[i + 1])) {
+      ansi += kUnmappableAnsi;
+      ++i;
+    } else {
+      ansi += ToByte(text[i]);
+    }
+  }
+  return ansi;
+}
+
+} // namespace fw

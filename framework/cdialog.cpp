@@ -1,0 +1,119 @@
+// The modal run of a dialog and the framework's default dialog commands.
+#include "cdialog.h"
+
+#include "afxmsgbox.h"
+#include "cwinapp.h"
+#include "exceptions.h"
+#include "platform.h"
+
+#include <new>
+#include <vector>
+
+namespace {
+
+// The dialogs running modally, innermost last.
+std::vector<CDialog*>& ModalDialogs() {
+  static std::vector<CDialog*> dialogs;
+  return dialogs;
+}
+
+constexpr const char* kCannotCreateText = "Das Dialogfeld konnte nicht erstellt werden.";
+
+} // namespace
+
+BEGIN_MESSAGE_MAP(CDialog, CWnd)
+ON_COMMAND(IDOK, &CDialog::OnOK)
+ON_COMMAND(IDCANCEL, &CDialog::OnCancel)
+END_MESSAGE_MAP()
+
+CDialog::CDialog(UINT nIDTemplate, CWnd* pParentWnd)
+    : m_nIDHelp(nIDTemplate), m_nIDTemplate(nIDTemplate), m_pParentWnd(pParentWnd) {}
+
+CDialog::~CDialog() = default;
+
+INT_PTR CDialog::DoModal() {
+  const fw::DialogTemplate* dialogTemplate = fw::FindDialogTemplate(m_nIDTemplate);
+  if (!dialogTemplate) {
+    AfxMessageBox(kCannotCreateText, MB_OK | MB_ICONHAND);
+    return -1;
+  }
+  auto* parent = dynamic_cast<CDialog*>(m_pParentWnd);
+  CDialog* owner = parent ? parent : GetActiveDialog();
+  m_peer =
+      fw::platform::CreateDialogPeer(*this, *dialogTemplate, owner ? owner->GetPeer() : nullptr);
+
+  // The dialog is the active one, for message boxes and help, until its run ends.
+  struct ActiveScope {
+    explicit ActiveScope(CDialog* dialog) { ModalDialogs().push_back(dialog); }
+    ~ActiveScope() { ModalDialogs().pop_back(); }
+  } active(this);
+
+  fw::CallHandler([this] {
+    if (OnInitDialog())
+      m_peer->FocusFirstTabStop();
+  });
+  const int result = m_peer->RunModal();
+  m_peer.reset();
+  return result;
+}
+
+void CDialog::EndDialog(int nResult) {
+  if (m_peer)
+    m_peer->End(nResult);
+}
+
+BOOL CDialog::UpdateData(BOOL bSaveAndValidate) {
+  CDataExchange exchange(this, bSaveAndValidate);
+  try {
+    DoDataExchange(&exchange);
+  } catch (const std::bad_alloc&) {
+    // The exchange tells the user itself; the members keep what they held.
+    AfxMessageBox(fw::kOutOfMemoryText, MB_OK | MB_ICONEXCLAMATION);
+    return FALSE;
+  }
+  return TRUE;
+}
+
+void CDialog::SetIcon(HICON hIcon, BOOL bBigIcon) {
+  if (m_peer)
+    m_peer->SetIcon(hIcon, bBigIcon != FALSE);
+}
+
+std::string CDialog::GetDlgItemText(int nID) const {
+  return m_peer ? m_peer->GetItemText(nID) : std::string();
+}
+
+void CDialog::SetDlgItemText(int nID, std::string_view text) {
+  if (m_peer)
+    m_peer->SetItemText(nID, text);
+}
+
+void CDialog::ExecuteCommand(UINT nID) {
+  fw::CallHandler([this, nID] {
+    if (OnCmdMsg(nID))
+      return;
+    if (CWinApp* app = AfxGetApp())
+      app->OnCmdMsg(nID);
+  });
+}
+
+CDialog* CDialog::GetActiveDialog() {
+  const auto& dialogs = ModalDialogs();
+  return dialogs.empty() ? nullptr : dialogs.back();
+}
+
+BOOL CDialog::OnInitDialog() {
+  UpdateData(FALSE);
+  return TRUE;
+}
+
+void CDialog::DoDataExchange(CDataExchange* /*pDX*/) {}
+
+void CDialog::OnOK() {
+  if (UpdateData(TRUE))
+    EndDialog(IDOK);
+}
+
+void CDialog::OnCancel() {
+  EndDialog(IDCANCEL);
+}

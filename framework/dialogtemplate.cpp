@@ -1,0 +1,77 @@
+// Dialog-unit geometry and the program's resource tables.
+#include "dialogtemplate.h"
+
+#include <algorithm>
+#include <map>
+
+namespace fw {
+
+namespace {
+
+// a * b / c, rounded to the nearest whole number, as window systems scale dialog units.
+int MulDivRounded(int a, int b, int c) {
+  const long long product = static_cast<long long>(a) * b;
+  const long long half = c / 2;
+  return static_cast<int>(product >= 0 ? (product + half) / c : (product - half) / c);
+}
+
+// The program's resources, filled during static initialisation.
+struct Resources {
+  std::map<UINT, const DialogTemplate*> dialogs;
+  std::map<UINT, const char*> icons;
+  std::map<UINT, const char*> strings;
+};
+
+Resources& TheResources() {
+  static Resources resources;
+  return resources;
+}
+
+template <typename Value>
+Value Find(const std::map<UINT, Value>& table, UINT id) {
+  const auto found = table.find(id);
+  return found == table.end() ? nullptr : found->second;
+}
+
+} // namespace
+
+BaseUnits BaseUnitsOfFont(int widthOfAlphabet, int height) {
+  return {(widthOfAlphabet + 26) / 52, height};
+}
+
+Rect DialogUnitsToPixels(const Rect& units, BaseUnits base) {
+  return {MulDivRounded(units.x, base.x, 4), MulDivRounded(units.y, base.y, 8),
+          MulDivRounded(units.width, base.x, 4), MulDivRounded(units.height, base.y, 8)};
+}
+
+Rect CenterWindow(const Rect& over, const Rect& workArea, int width, int height) {
+  auto place = [](int centred, int start, int room, int size) {
+    return std::max(start, std::min(centred, start + room - size));
+  };
+  return {place(over.x + (over.width - width) / 2, workArea.x, workArea.width, width),
+          place(over.y + (over.height - height) / 2, workArea.y, workArea.height, height), width,
+          height};
+}
+
+void RegisterDialogTemplate(const DialogTemplate& dialog) {
+  TheResources().dialogs[dialog.id] = &dialog;
+}
+const DialogTemplate* FindDialogTemplate(UINT id) {
+  return Find(TheResources().dialogs, id);
+}
+
+void RegisterIconResource(UINT id, const char* fileName) {
+  TheResources().icons[id] = fileName;
+}
+const char* FindIconResource(UINT id) {
+  return Find(TheResources().icons, id);
+}
+
+void RegisterStringResource(UINT id, const char* text) {
+  TheResources().strings[id] = text;
+}
+const char* FindStringResource(UINT id) {
+  return Find(TheResources().strings, id);
+}
+
+} // namespace fw

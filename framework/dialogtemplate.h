@@ -1,0 +1,106 @@
+// Dialog templates as data, in dialog units, and the geometry that turns them into windows.
+#pragma once
+
+#include "fwtypes.h"
+
+#include <cstdint>
+#include <span>
+
+namespace fw {
+
+// Window styles of a dialog and of its controls.
+enum Style : std::uint32_t {
+  kChild = 1u << 0,
+  kPopup = 1u << 1,
+  kVisible = 1u << 2,
+  kCaption = 1u << 3,
+  kSysMenu = 1u << 4,
+  kModalFrame = 1u << 5,
+  kSetFont = 1u << 6,
+  kBorder = 1u << 7,
+  kTabStop = 1u << 8,
+  kGroup = 1u << 9,
+  kAutoHScroll = 1u << 10,
+  kDefPushButton = 1u << 11,
+  kLeftAligned = 1u << 12,
+  kMinimizeBox = 1u << 13,
+  kMaximizeBox = 1u << 14,
+  kThickFrame = 1u << 15,
+};
+
+// Extended window styles.
+enum ExStyle : std::uint32_t {
+  kAppWindow = 1u << 0,
+};
+
+enum class ControlKind { Edit, PushButton, Static };
+
+// A rectangle, in dialog units or pixels as the context says.
+struct Rect {
+  int x = 0;
+  int y = 0;
+  int width = 0;
+  int height = 0;
+  friend bool operator==(const Rect&, const Rect&) = default;
+};
+
+struct DialogItem {
+  int id;
+  ControlKind kind;
+  const char* text; // Windows-1252
+  Rect rect;
+  std::uint32_t style;
+};
+
+struct DialogTemplate {
+  UINT id;
+  const char* caption; // Windows-1252
+  const char* fontFace;
+  int fontPointSize;
+  Rect rect;
+  std::uint32_t style;
+  std::uint32_t exStyle;
+  std::span<const DialogItem> items;
+};
+
+// The pixels of one horizontal dialog unit times four and of one vertical unit times eight.
+struct BaseUnits {
+  int x = 0;
+  int y = 0;
+};
+
+// Base units of a font: the average width of "A"-"Z" "a"-"z", rounded, and the font's height.
+BaseUnits BaseUnitsOfFont(int widthOfAlphabet, int height);
+
+// Converts dialog units to pixels: x * base.x / 4 and y * base.y / 8, rounded.
+Rect DialogUnitsToPixels(const Rect& units, BaseUnits base);
+
+// Where a window of the given outer size goes when centred over the rectangle over (the work
+// area itself, or the window it belongs to), moved so that it stays inside the work area as far
+// as it fits there, its top-left corner first.
+Rect CenterWindow(const Rect& over, const Rect& workArea, int width, int height);
+
+// Makes a template findable by DoModal under its id; the program's resources call this.
+void RegisterDialogTemplate(const DialogTemplate& dialog);
+const DialogTemplate* FindDialogTemplate(UINT id);
+
+// An icon resource: a file in the program's resources, by name.
+void RegisterIconResource(UINT id, const char* fileName);
+const char* FindIconResource(UINT id);
+
+// A string resource, Windows-1252.
+void RegisterStringResource(UINT id, const char* text);
+const char* FindStringResource(UINT id);
+
+// Registers resources during static initialisation: one object per resource.
+struct DialogResource {
+  explicit DialogResource(const DialogTemplate& dialog) { RegisterDialogTemplate(dialog); }
+};
+struct IconResource {
+  IconResource(UINT id, const char* fileName) { RegisterIconResource(id, fileName); }
+};
+struct StringResource {
+  StringResource(UINT id, const char* text) { RegisterStringResource(id, text); }
+};
+
+} // namespace fw

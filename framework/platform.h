@@ -1,0 +1,68 @@
+// What each window-system back end provides to the common part of the framework.
+#pragma once
+
+#include "dialogtemplate.h"
+#include "fwtypes.h"
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+class CDialog;
+
+namespace fw {
+
+class HelpEngine;
+
+// The window-system side of one open dialog.
+class DialogPeer {
+public:
+  virtual ~DialogPeer() = default;
+
+  // The text of a control, Windows-1252, and setting it.
+  virtual std::string GetItemText(int id) const = 0;
+  virtual void SetItemText(int id, std::string_view text) = 0;
+
+  virtual void SetIcon(HICON icon, bool big) = 0;
+  virtual void FocusFirstTabStop() = 0;
+
+  // Shows the dialog where it belongs and runs it until End is called; returns End's result.
+  virtual int RunModal() = 0;
+  virtual void End(int result) = 0;
+};
+
+namespace platform {
+
+// The window system's life in this process: it ends when the session is destroyed.
+class Session {
+public:
+  virtual ~Session() = default;
+};
+
+// Starts the window system for this process; nullptr if it already runs.
+std::unique_ptr<Session> StartWindowSystem(int& argc, char** argv);
+
+// Runs the message loop until the program quits and returns its exit code.
+int RunMessageLoop();
+
+// The full path of the running executable.
+std::u16string ExecutablePath();
+
+// A path in the encoding that the system's file functions take.
+std::string NativePath(std::u16string_view path);
+
+// Builds the window of a dialog from its template; owner is the dialog it opens over, if any.
+std::unique_ptr<DialogPeer> CreateDialogPeer(CDialog& dialog, const DialogTemplate& dialogTemplate,
+                                             DialogPeer* owner);
+
+// Shows a message box over owner (or over nothing) and returns the button that closed it.
+int ShowMessageBox(DialogPeer* owner, std::string_view text, std::string_view caption, UINT type);
+
+// Loads the large image of an icon file from the program's resources; nullptr if missing.
+HICON LoadIcon(const char* fileName);
+
+// The help engine used when the program installs none.
+HelpEngine& DefaultHelpEngine();
+
+} // namespace platform
+} // namespace fw

@@ -1,0 +1,196 @@
+// Turns a template into widgets, places the window and routes keys and clicks to the CDialog.
+#include "dialogwindow.h"
+
+#include "../cdialog.h"
+#include "placement.h"
+#include "qtext.h"
+#include "qticon.h"
+
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QTimer>
+
+#include <limits>
+
+namespace fw {
+
+namespace {
+
+Qt::WindowFlags FlagsOf(const DialogTemplate& dialogTemplate) {
+  // A window of its own gets its own task-bar entry; otherwise it is a dialog of its owner.
+  Qt::WindowFlags flags = (dialogTemplate.exStyle & kAppWindow) ? Qt::Window : Qt::Dialog;
+  flags |= Qt::CustomizeWindowHint;
+  if (dialogTemplate.style & kCaption)
+    flags |= Qt::WindowTitleHint;
+  if (dialogTemplate.style & kSysMenu)
+    flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+  if (dialogTemplate.style & kMinimizeBox)
+    flags |= Qt::WindowMinimizeButtonHint;
+  if (dialogTemplate.style & kMaximizeBox)
+    flags |= Qt::WindowMaximizeButtonHint;
+  return flags;
+}
+
+QRect ToQRect(const Rect& rect) {
+  return {rect.x, rect.y, rect.width, rect.height};
+}
+
+} // namespace
+
+DialogWindow::DialogWindow(CDialog& dialog, const DialogTemplate& dialogTemplate, QWidget* owner)
+    : QDialog(owner, FlagsOf(dialogTemplate)), m_dialog(dialog), m_template(dialogTemplate),
+      m_owner(owner) {
+  setWindowTitle(FromAnsi(dialogTemplate.caption));
+  if (dialogTemplate.style & kSetFont) {
+    QFont font(QString::fromLatin1(dialogTemplate.fontFace), dialogTemplate.fontPointSize);
+    setFont(font);
+  }
+  const QFontMetrics metrics(font());
+  m_baseUnits = BaseUnitsOfFont(metrics.horizontalAdvance(QStringLiteral(
+                                    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz")),
+                                metrics.height());
+
+  const Rect size = DialogUnitsToPixels(dialogTemplate.rect, m_baseUnits);
+  if (dialogTemplate.style & kThickFrame)
+    resize(size.width, size.height);
+  else
+    setFixedSize(size.width, size.height);
+
+  for (const DialogItem& item : dialogTemplate.items)
+    CreateControl(item);
+}
+
+void DialogWindow::CreateControl(const DialogItem& item) {
+  QWidget* widget = nullptr;
+  const QString text = FromAnsi(item.text ? item.text : "");
+  switch (item.kind) {
+  case ControlKind::Edit: {
+    auto* edit = new QLineEdit(text, this);
+    // The program sets no limit of its own; Qt's default would cut a pasted order short.
+    edit->setMaxLength(std::numeric_limits<int>::max());
+    edit->setFrame(item.style & kBorder);
+    widget = edit;
+    break;
+  }
+  case ControlKind::PushButton: {
+    auto* button = new QPushButton(text, this);
+    button->setAutoDefault(false);
+    button->setDefault(item.style & kDefPushButton);
+    const auto id = static_cast<UINT>(item.id);
+    connect(button, &QPushButton::clicked, this, [this, id] { m_dialog.ExecuteCommand(id); });
+    widget = button;
+    break;
+  }
+  case ControlKind::Static: {
+    auto* label = new QLabel(text, this);
+    label->setTextFormat(Qt::PlainText);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    widget = label;
+    break;
+  }
+  }
+  widget->setGeometry(ToQRect(DialogUnitsToPixels(item.rect, m_baseUnits)));
+  if (item.kind != ControlKind::Static && !(item.style & kTabStop))
+    widget->setFocusPolicy(Qt::ClickFocus);
+  if (!(item.style & kVisible))
+    widget->hide();
+  if (!m_firstTabStop && (item.style & kTabStop))
+    m_firstTabStop = widget;
+  if (item.id != -1)
+    m_controls[item.id] = widget;
+}
+
+QWidget* DialogWindow::Control(int id) const {
+  const auto found = m_controls.find(id);
+  return found == m_controls.end() ? nullptr : found->second;
+}
+
+std::string DialogWindow::GetItemText(int id) const {
+  QWidget* widget = Control(id);
+  if (auto* edit = qobject_cast<QLineEdit*>(widget))
+    return ToAnsi(edit->text());
+  if (auto* button = qobject_cast<QPushButton*>(widget))
+    return ToAnsi(button->text());
+  if (auto* label = qobject_cast<QLabel*>(widget))
+    return ToAnsi(label->text());
+  return {};
+}
+
+void DialogWindow::SetItemText(int id, std::string_view text) {
+  QWidget* widget = Control(id);
+  if (auto* edit = qobject_cast<QLineEdit*>(widget))
+    edit->setText(FromAnsi(text));
+  else if (auto* button = qobject_cast<QPushButton*>(widget))
+    button->setText(FromAnsi(text));
+  else if (auto* label = qobject_cast<QLabel*>(widget))
+    label->setText(FromAnsi(text));
+}
+
+void DialogWindow::SetIcon(HICON icon, bool /*big*/) {
+  // Qt keeps one icon per window and picks the size it needs from it.
+  if (icon)
+    setWindowIcon(platform::IconOf(icon));
+}
+
+void DialogWindow::FocusFirstTabStop() {
+  if (m_firstTabStop)
+    m_firstTabStop->setFocus(Qt::TabFocusReason);
+}
+
+int DialogWindow::RunModal() {
+  if (m_ended)
+    return m_result;
+  PlaceWindow();
+  exec();
+  return m_result;
+}
+
+void DialogWindow::End(int result) {
+  m_ended = true;
+  m_result = result;
+  done(result);
+}
+
+void DialogWindow::accept() {
+  m_dialog.ExecuteCommand(IDOK);
+}
+
+void DialogWindow::reject() {
+  m_dialog.ExecuteCommand(IDCANCEL);
+}
+
+void DialogWindow::keyPressEvent(QKeyEvent* event) {
+  // F1 alone asks for help; with Shift, Ctrl or Alt it does nothing.
+  if (event->key() == Qt::Key_F1) {
+    if ((event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier)
+      m_dialog.ExecuteCommand(ID_HELP);
+    event->accept();
+    return;
+  }
+  QDialog::keyPressEvent(event);
+}
+
+void DialogWindow::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  // The frame is known only once the window is up; place it again with its real size.
+  QTimer::singleShot(0, this, [this] { PlaceWindow(); });
+}
+
+void DialogWindow::PlaceWindow() {
+  // A template at 0, 0 is centred; any other position counts from the work area's corner.
+  if (m_owner || (m_template.rect.x == 0 && m_template.rect.y == 0)) {
+    PlaceCentred(this, m_owner);
+    return;
+  }
+  if (QScreen* screen = QGuiApplication::primaryScreen()) {
+    const Rect at = DialogUnitsToPixels(m_template.rect, m_baseUnits);
+    move(screen->availableGeometry().topLeft() + QPoint(at.x, at.y));
+  }
+}
+
+} // namespace fw

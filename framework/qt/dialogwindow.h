@@ -1,0 +1,55 @@
+// DialogWindow: a QDialog built from a dialog template, the Qt side of a CDialog.
+#pragma once
+
+#include "../dialogtemplate.h"
+#include "../platform.h"
+
+#include <QDialog>
+
+#include <map>
+
+class CDialog;
+class QLineEdit;
+
+namespace fw {
+
+class DialogWindow : public QDialog, public DialogPeer {
+  Q_OBJECT
+
+public:
+  DialogWindow(CDialog& dialog, const DialogTemplate& dialogTemplate, QWidget* owner);
+
+  std::string GetItemText(int id) const override;
+  void SetItemText(int id, std::string_view text) override;
+  void SetIcon(HICON icon, bool big) override;
+  void FocusFirstTabStop() override;
+  int RunModal() override;
+  void End(int result) override;
+
+  // The widget of the control with this id, or nullptr.
+  QWidget* Control(int id) const;
+  // The pixels of the template's dialog units in this window's font.
+  BaseUnits baseUnits() const { return m_baseUnits; }
+
+  void accept() override;
+  void reject() override;
+
+protected:
+  void keyPressEvent(QKeyEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+
+private:
+  void CreateControl(const DialogItem& item);
+  void PlaceWindow();
+
+  CDialog& m_dialog;
+  const DialogTemplate& m_template;
+  QWidget* m_owner;
+  BaseUnits m_baseUnits;
+  std::map<int, QWidget*> m_controls;
+  QWidget* m_firstTabStop = nullptr;
+  bool m_ended = false;
+  int m_result = 0;
+};
+
+} // namespace fw

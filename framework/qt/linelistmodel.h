@@ -1,0 +1,30 @@
+// LineListModel: the lines of a long text as list rows, cut out only when a row is shown.
+#pragma once
+
+#include <QAbstractListModel>
+#include <QString>
+
+#include <vector>
+
+namespace fw {
+
+class LineListModel : public QAbstractListModel {
+  Q_OBJECT
+
+public:
+  explicit LineListModel(QString text, QObject* parent = nullptr);
+
+  // A line feed ends a line; a final line feed opens no empty row after it.
+  int rowCount(const QModelIndex& parent = {}) const override;
+  QVariant data(const QModelIndex& index, int role) const override;
+
+  // The row with the most characters, to measure the width of the view by.
+  int longestRow() const { return m_longestRow; }
+
+private:
+  QString m_text;
+  std::vector<qsizetype> m_starts;
+  int m_longestRow = 0;
+};
+
+} // namespace fw

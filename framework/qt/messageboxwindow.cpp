@@ -1,0 +1,148 @@
+// Lays out icon, text and OK; a text taller than the work area goes into a list view that
+// lays out only the lines in sight, so that even a million lines open at once.
+#include "messageboxwindow.h"
+
+#include "linelistmodel.h"
+#include "placement.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QListView>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QStyle>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace fw {
+
+namespace {
+
+QStyle::StandardPixmap PixmapOf(UINT type) {
+  switch (type & MB_ICONMASK) {
+  case MB_ICONHAND:
+    return QStyle::SP_MessageBoxCritical;
+  case MB_ICONQUESTION:
+    return QStyle::SP_MessageBoxQuestion;
+  case MB_ICONASTERISK:
+    return QStyle::SP_MessageBoxInformation;
+  default:
+    return QStyle::SP_MessageBoxWarning;
+  }
+}
+
+qsizetype LineCount(const QString& text) {
+  if (text.isEmpty())
+    return 0;
+  return text.count(QLatin1Char('\n')) + (text.endsWith(QLatin1Char('\n')) ? 0 : 1);
+}
+
+} // namespace
+
+MessageBoxWindow::MessageBoxWindow(QWidget* owner, QString text, const QString& caption, UINT type)
+    : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                         Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+      m_text(std::move(text)), m_type(type), m_owner(owner) {
+  setObjectName(QStringLiteral("fw-messagebox"));
+  setWindowTitle(caption);
+  setWindowModality(Qt::ApplicationModal);
+  if (type & MB_SYSTEMMODAL)
+    setWindowFlag(Qt::WindowStaysOnTopHint);
+
+  auto* layout = new QVBoxLayout(this);
+  auto* row = new QHBoxLayout;
+  layout->addLayout(row, 1);
+
+  if (type & MB_ICONMASK) {
+    auto* icon = new QLabel(this);
+    const int extent = style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, this);
+    icon->setPixmap(style()->standardIcon(PixmapOf(type), nullptr, this).pixmap(extent, extent));
+    icon->setAlignment(Qt::AlignTop);
+    icon->setObjectName(QStringLiteral("icon"));
+    row->addWidget(icon, 0, Qt::AlignTop);
+  }
+
+  m_okButton = new QPushButton(QStringLiteral("OK"), this);
+  m_okButton->setDefault(true);
+  connect(m_okButton, &QPushButton::clicked, this, [this] { done(IDOK); });
+
+  // Room for the text: the work area less the button row, the margins and a title bar.
+  const QScreen* screen = owner ? owner->screen() : QGuiApplication::primaryScreen();
+  const QRect available = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+  const QMargins margins = layout->contentsMargins();
+  const int titleBar = style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this);
+  const int chrome = margins.top() + margins.bottom() + layout->spacing() +
+                     m_okButton->sizeHint().height() + titleBar;
+  const int roomHeight = available.height() - chrome;
+  const int roomWidth = available.width() * 9 / 10;
+  const QFontMetrics metrics(font());
+
+  if (LineCount(m_text) * metrics.lineSpacing() <= roomHeight) {
+    m_textLabel = new QLabel(m_text, this);
+    m_textLabel->setTextFormat(Qt::PlainText);
+    m_textLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_textLabel->setMaximumWidth(roomWidth);
+    m_textLabel->setWordWrap(metrics.horizontalAdvance(m_text) > roomWidth);
+    row->addWidget(m_textLabel, 1);
+  } else {
+    auto* model = new LineListModel(m_text, this);
+    auto* view = new QListView(this);
+    view->setModel(model);
+    view->setUniformItemSizes(true);
+    view->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    view->installEventFilter(this);
+    const QString longest =
+        model->data(model->index(model->longestRow()), Qt::DisplayRole).toString();
+    const int width = metrics.horizontalAdvance(longest) +
+                      view->verticalScrollBar()->sizeHint().width() + 4 * view->frameWidth() +
+                      metrics.averageCharWidth() * 2;
+    view->setFixedSize(std::min(width, roomWidth), roomHeight);
+    m_lineView = view;
+    row->addWidget(view, 1);
+  }
+
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch();
+  buttons->addWidget(m_okButton);
+  buttons->addStretch();
+  layout->addLayout(buttons);
+  layout->setSizeConstraint(QLayout::SetFixedSize);
+  m_okButton->setFocus();
+}
+
+void MessageBoxWindow::keyPressEvent(QKeyEvent* event) {
+  if (event->matches(QKeySequence::Copy)) {
+    CopyText();
+    return;
+  }
+  QDialog::keyPressEvent(event);
+}
+
+bool MessageBoxWindow::eventFilter(QObject* watched, QEvent* event) {
+  // The list view would copy just its current line; the box copies all of its text.
+  if (watched == m_lineView && event->type() == QEvent::KeyPress &&
+      static_cast<QKeyEvent*>(event)->matches(QKeySequence::Copy)) {
+    CopyText();
+    return true;
+  }
+  return QDialog::eventFilter(watched, event);
+}
+
+void MessageBoxWindow::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  PlaceCentred(this, m_owner);
+  QTimer::singleShot(0, this, [this] { PlaceCentred(this, m_owner); });
+}
+
+void MessageBoxWindow::CopyText() const {
+  if (QClipboard* clipboard = QGuiApplication::clipboard())
+    clipboard->setText(m_text);
+}
+
+} // namespace fw

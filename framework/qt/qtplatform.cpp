@@ -1,0 +1,103 @@
+// The Qt back end's side of the framework: start-up, paths, icons, boxes and dialogs.
+#include "../platform.h"
+
+#include "desktophelpengine.h"
+#include "dialogwindow.h"
+#include "messageboxwindow.h"
+#include "qtext.h"
+#include "qticon.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QImageReader>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
+
+#include <map>
+#include <memory>
+
+namespace fw::platform {
+
+namespace {
+
+// Window icons are 32 pixels square; the small image of an icon file is for lists and menus.
+constexpr int kLargeIconSize = 32;
+
+// The Qt application and what it keeps referring to, which must all end before main does.
+class QtSession : public Session {
+public:
+  QtSession(int argc, char** argv) : m_argc(argc), m_application(m_argc, argv) {
+    // The program speaks German whatever the system's language, and so do Qt's own widgets.
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    if (m_translator.load(QStringLiteral("qtbase_de"),
+                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+      QCoreApplication::installTranslator(&m_translator);
+  }
+
+private:
+  int m_argc;
+  QApplication m_application;
+  QTranslator m_translator;
+};
+
+} // namespace
+
+std::unique_ptr<Session> StartWindowSystem(int& argc, char** argv) {
+  if (QCoreApplication::instance())
+    return nullptr;
+  return std::make_unique<QtSession>(argc, argv);
+}
+
+int RunMessageLoop() {
+  return QApplication::exec();
+}
+
+std::u16string ExecutablePath() {
+  const QString path = QCoreApplication::applicationFilePath();
+  return {reinterpret_cast<const char16_t*>(path.utf16()), static_cast<std::size_t>(path.size())};
+}
+
+std::string NativePath(std::u16string_view path) {
+  return QFile::encodeName(QString::fromUtf16(path.data(), static_cast<qsizetype>(path.size())))
+      .toStdString();
+}
+
+std::unique_ptr<DialogPeer> CreateDialogPeer(CDialog& dialog, const DialogTemplate& dialogTemplate,
+                                             DialogPeer* owner) {
+  return std::make_unique<DialogWindow>(dialog, dialogTemplate, dynamic_cast<DialogWindow*>(owner));
+}
+
+int ShowMessageBox(DialogPeer* owner, std::string_view text, std::string_view caption, UINT type) {
+  MessageBoxWindow box(dynamic_cast<DialogWindow*>(owner), FromAnsi(text), FromAnsi(caption), type);
+  box.exec();
+  return IDOK;
+}
+
+HICON LoadIcon(const char* fileName) {
+  // Loaded once per file and kept, as resource icons are.
+  static std::map<std::string, std::unique_ptr<Icon>> icons;
+  auto& icon = icons[fileName];
+  if (!icon) {
+    QImageReader reader(QStringLiteral(":/icons/") + QString::fromLatin1(fileName));
+    QImage chosen;
+    do {
+      const QImage image = reader.read();
+      if (image.isNull())
+        break;
+      if (chosen.isNull() || image.width() == kLargeIconSize)
+        chosen = image;
+    } while (chosen.width() != kLargeIconSize && reader.jumpToNextImage());
+    if (chosen.isNull())
+      return nullptr;
+    icon = std::make_unique<Icon>(Icon{QIcon(QPixmap::fromImage(chosen))});
+  }
+  return icon.get();
+}
+
+HelpEngine& DefaultHelpEngine() {
+  static DesktopHelpEngine engine;
+  return engine;
+}
+
+} // namespace fw::platform

@@ -1,0 +1,494 @@
+// Tests of the Velmora dialog through its real widgets, on Qt's offscreen platform.
+#include "allocfail.h"
+#include "ctallyapp.h"
+#include "ctallydlg.h"
+#include "dialogdriver.h"
+#include "helpengine.h"
+#include "platform.h"
+#include "qt/dialogwindow.h"
+#include "qt/messageboxwindow.h"
+#include "tally.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QProcess>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <cstring>
+#include <memory>
+
+namespace {
+
+const QString kReport231 =
+    QStringLiteral("Maus 1 gewann 0mal.\nMaus 2 gewann 2mal.\nMaus 3 gewann 1mal.\n");
+
+QLineEdit* OrderField(fw::DialogWindow* window) {
+  return qobject_cast<QLineEdit*>(window->Control(IDC_ORDER));
+}
+QPushButton* StatisticsButton(fw::DialogWindow* window) {
+  return qobject_cast<QPushButton*>(window->Control(IDOK));
+}
+
+// "1,2,…,mice": a possible order whose report ends with "Maus <mice> gewann 0mal.".
+QString Ascending(int mice) {
+  QString text;
+  for (int mouse = 1; mouse <= mice; ++mouse) {
+    if (mouse > 1)
+      text += QLatin1Char(',');
+    text += QString::number(mouse);
+  }
+  return text;
+}
+
+// Records help requests instead of starting a viewer.
+class FakeHelpEngine : public fw::HelpEngine {
+public:
+  bool ShowContext(const std::string& helpFile, DWORD context) override {
+    files.push_back(helpFile);
+    contexts.push_back(context);
+    return starts;
+  }
+  bool starts = true;
+  std::vector<std::string> files;
+  std::vector<DWORD> contexts;
+};
+
+} // namespace
+
+class TestTallyDialog : public QObject {
+  Q_OBJECT
+
+private slots:
+  void startUp();
+  void statistics_data();
+  void statistics();
+  void sameTextTwice();
+  void emptyField();
+  void refusedText_data();
+  void refusedText();
+  void closing_data();
+  void closing();
+  void programEndsWithoutWritingFiles_data();
+  void programEndsWithoutWritingFiles();
+  void helpKey_data();
+  void helpKey();
+  void helpEngineCannotStart();
+  void missingHelpFile();
+  void outOfMemoryInCommand();
+  void outOfMemoryInExchange();
+  void millionMouseReport();
+  void pastedTextArrivesWhole();
+  void germanContextMenu();
+};
+
+void TestTallyDialog::startUp() {
+  CTallyDlg dialog;
+  RunDialog(dialog, [](fw::DialogWindow* window) {
+    QCOMPARE(window->windowTitle(), QStringLiteral("Velmora"));
+
+    // Fixed size, a window of its own, no minimize or maximize button.
+    QCOMPARE(window->minimumSize(), window->maximumSize());
+    QCOMPARE(window->size(), window->minimumSize());
+    QCOMPARE(window->windowType(), Qt::Window);
+    QVERIFY(!window->windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
+    QVERIFY(!window->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+    QVERIFY(window->windowFlags().testFlag(Qt::WindowCloseButtonHint));
+
+    // Centred in the work area.
+    const QRect available = window->screen()->availableGeometry();
+    const QPoint offset = window->frameGeometry().center() - available.center();
+    QVERIFY2(std::abs(offset.x()) <= 1 && std::abs(offset.y()) <= 1,
+             qPrintable(QStringLiteral("off centre by %1, %2").arg(offset.x()).arg(offset.y())));
+
+    // Every control where the template puts it, in the font's base units.
+    const fw::DialogTemplate* dialogTemplate = fw::FindDialogTemplate(IDD_TALLY_DIALOG);
+    QVERIFY(dialogTemplate);
+    const fw::Rect size = fw::DialogUnitsToPixels(dialogTemplate->rect, window->baseUnits());
+    QCOMPARE(window->size(), QSize(size.width, size.height));
+    QLabel* label = window->findChild<QLabel*>();
+    QVERIFY(label);
+    QCOMPARE(label->text(), QStringLiteral("Ankunftsreihenfolge:"));
+    for (const fw::DialogItem& item : dialogTemplate->items) {
+      const fw::Rect pixels = fw::DialogUnitsToPixels(item.rect, window->baseUnits());
+      QWidget* widget = item.id == -1 ? label : window->Control(item.id);
+      QCOMPARE(widget->geometry(), QRect(pixels.x, pixels.y, pixels.width, pixels.height));
+    }
+
+    // The label left of the field, "&Statistik" centred below both and the default.
+    QLineEdit* field = OrderField(window);
+    QPushButton* button = StatisticsButton(window);
+    QVERIFY(label->geometry().right() < field->geometry().left());
+    QVERIFY(button->geometry().top() > field->geometry().bottom());
+    QVERIFY(std::abs(button->geometry().center().x() - window->width() / 2) <=
+            window->baseUnits().x);
+    QCOMPARE(button->text(), QStringLiteral("&Statistik"));
+    QVERIFY(button->isDefault());
+
+    // Empty and focused, and the window carries the program's icon.
+    QVERIFY(field->text().isEmpty());
+    QCOMPARE(QApplication::focusWidget(), field);
+    QVERIFY(!window->windowIcon().isNull());
+    QVERIFY(window->windowIcon().availableSizes().contains(QSize(32, 32)));
+  });
+}
+
+void TestTallyDialog::statistics_data() {
+  QTest::addColumn<QString>("how");
+  QTest::newRow("enter") << "enter";
+  QTest::newRow("altS") << "altS";
+  QTest::newRow("click") << "click";
+}
+
+void TestTallyDialog::statistics() {
+  QFETCH(QString, how);
+  CTallyDlg dialog;
+  RunDialog(dialog, [&](fw::DialogWindow* window) {
+    QLineEdit* field = OrderField(window);
+    QTest::keyClicks(field, QStringLiteral("2,3,1"));
+    const SeenBox box = CloseNextBox([&] {
+      if (how == QLatin1String("enter"))
+        QTest::keyClick(field, Qt::Key_Return);
+      else if (how == QLatin1String("altS"))
+        QTest::keyClick(window, Qt::Key_S, Qt::AltModifier);
+      else
+        QTest::mouseClick(StatisticsButton(window), Qt::LeftButton);
+    });
+    QVERIFY(box.seen);
+    QCOMPARE(box.text, kReport231);
+    QCOMPARE(box.caption, QString::fromLatin1(theApp.m_pszAppName));
+    QCOMPARE(box.caption, QFileInfo(QCoreApplication::applicationFilePath()).fileName());
+    QCOMPARE(box.type & MB_ICONMASK, MB_ICONEXCLAMATION);
+    QVERIFY(box.appModal);
+    QVERIFY(!box.onTop);
+
+    // The dialog stays open with the text as it was.
+    QVERIFY(window->isVisible());
+    QCOMPARE(field->text(), QStringLiteral("2,3,1"));
+    QCOMPARE(dialog.m_strOrder.str(), std::string("2,3,1"));
+  });
+}
+
+void TestTallyDialog::sameTextTwice() {
+  CTallyDlg dialog;
+  RunDialog(dialog, [](fw::DialogWindow* window) {
+    QLineEdit* field = OrderField(window);
+    field->setText(QStringLiteral("2,4,3,1"));
+    const SeenBox first = CloseNextBox([&] { QTest::keyClick(field, Qt::Key_Return); });
+    const SeenBox second = CloseNextBox([&] { QTest::keyClick(field, Qt::Key_Return); });
+    QCOMPARE(first.text, QStringLiteral("Maus 1 gewann 0mal.\nMaus 2 gewann 2mal.\n"
+                                        "Maus 3 gewann 1mal.\nMaus 4 gewann 1mal.\n"));
+    QCOMPARE(second.text, first.text);
+  });
+}
+
+void TestTallyDialog::emptyField() {
+  CTallyDlg dialog;
+  RunDialog(dialog, [](fw::DialogWindow* window) {
+    const SeenBox box = CloseNextBox([&] { QTest::keyClick(OrderField(window), Qt::Key_Return); });
+    QVERIFY(box.seen);
+    QCOMPARE(box.text, QString());
+  });
+}
+
+void TestTallyDialog::refusedText_data() {
+  QTest::addColumn<QString>("typed");
+  QTest::addColumn<QString>("shown");
+  QTest::newRow("letter") << QStringLiteral("3,a,1")
+                          << QStringLiteral("Ungültiges Zeichen „a“ an Stelle 3. Erlaubt sind "
+                                            "nur Ziffern und Kommas.");
+  QTest::newRow("umlaut") << QStringLiteral("1,ä")
+                          << QStringLiteral("Ungültiges Zeichen „ä“ an Stelle 3. Erlaubt sind "
+                                            "nur Ziffern und Kommas.");
+  QTest::newRow("notInCodePage") << QStringLiteral("1,2\u2192")
+                                 << QStringLiteral("Ungültiges Zeichen „?“ an Stelle 4. Erlaubt "
+                                                   "sind nur Ziffern und Kommas.");
+  QTest::newRow("tooLarge") << QStringLiteral("1, 4294967297")
+                            << QStringLiteral("Die Zahl an Stelle 4 ist zu groß. Erlaubt sind "
+                                              "Zahlen bis 2147483647.");
+  QTest::newRow("impossible") << QStringLiteral("3,1,2")
+                              << QStringLiteral("Eingegebene Austrittsreihenfolge ist nicht "
+                                                "möglich.");
+  QTest::newRow("hugeNumber") << QStringLiteral("2147483647")
+                              << QStringLiteral("Eingegebene Austrittsreihenfolge ist nicht "
+                                                "möglich.");
+}
+
+void TestTallyDialog::refusedText() {
+  QFETCH(QString, typed);
+  QFETCH(QString, shown);
+  CTallyDlg dialog;
+  RunDialog(dialog, [&](fw::DialogWindow* window) {
+    OrderField(window)->setText(typed);
+    const SeenBox box = CloseNextBox([&] { QTest::keyClick(OrderField(window), Qt::Key_Return); });
+    QCOMPARE(box.text, shown);
+    QVERIFY(window->isVisible());
+  });
+}
+
+void TestTallyDialog::closing_data() {
+  QTest::addColumn<QString>("how");
+  QTest::newRow("escape") << "escape";
+  QTest::newRow("closeBox") << "closeBox";
+}
+
+void TestTallyDialog::closing() {
+  QFETCH(QString, how);
+  CTallyDlg dialog;
+  const INT_PTR result = RunDialog(dialog, [&](fw::DialogWindow* window) {
+    OrderField(window)->setText(QStringLiteral("3,2,1"));
+    if (how == QLatin1String("escape"))
+      QTest::keyClick(OrderField(window), Qt::Key_Escape);
+    else
+      window->close();
+  });
+  QCOMPARE(result, INT_PTR(IDCANCEL));
+}
+
+void TestTallyDialog::programEndsWithoutWritingFiles_data() {
+  closing_data();
+}
+
+void TestTallyDialog::programEndsWithoutWritingFiles() {
+  // The whole program in a child process: the framework's start-up, InitInstance, the dialog.
+  QFETCH(QString, how);
+  QTemporaryDir home;
+  QVERIFY(home.isValid());
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert(QStringLiteral("HOME"), home.path());
+  for (const char* name :
+       {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME", "XDG_RUNTIME_DIR"})
+    environment.remove(QString::fromLatin1(name));
+  QProcess program;
+  program.setProcessEnvironment(environment);
+  program.setWorkingDirectory(home.path());
+  program.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--run-program"), how});
+  QVERIFY(program.waitForFinished(30000));
+  QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+  QCOMPARE(program.exitCode(), 0);
+  QCOMPARE(QString::fromUtf8(program.readAllStandardOutput()).trimmed(),
+           QStringLiteral("closed Velmora"));
+
+  // Nothing written but what the system's font library caches for itself.
+  QStringList written;
+  QDirIterator files(home.path(), QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot,
+                     QDirIterator::Subdirectories);
+  while (files.hasNext()) {
+    const QString file = QDir(home.path()).relativeFilePath(files.next());
+    if (!file.startsWith(QLatin1String(".cache/fontconfig/")))
+      written << file;
+  }
+  QCOMPARE(written, QStringList());
+}
+
+void TestTallyDialog::helpKey_data() {
+  QTest::addColumn<int>("modifiers");
+  QTest::addColumn<bool>("asksForHelp");
+  QTest::newRow("alone") << int(Qt::NoModifier) << true;
+  QTest::newRow("shift") << int(Qt::ShiftModifier) << false;
+  QTest::newRow("ctrl") << int(Qt::ControlModifier) << false;
+  QTest::newRow("alt") << int(Qt::AltModifier) << false;
+}
+
+void TestTallyDialog::helpKey() {
+  QFETCH(int, modifiers);
+  QFETCH(bool, asksForHelp);
+  FakeHelpEngine engine;
+  fw::SetHelpEngine(&engine);
+  CTallyDlg dialog;
+  RunDialog(dialog, [&](fw::DialogWindow* window) {
+    QTest::keyClick(OrderField(window), Qt::Key_F1, Qt::KeyboardModifiers(modifiers));
+    QVERIFY(window->isVisible());
+  });
+  fw::SetHelpEngine(nullptr);
+  if (!asksForHelp) {
+    QVERIFY(engine.contexts.empty());
+    return;
+  }
+  QCOMPARE(engine.contexts, std::vector<DWORD>{0x20066});
+  QCOMPARE(QString::fromStdString(engine.files.at(0)),
+           QCoreApplication::applicationFilePath() + QStringLiteral(".HLP"));
+}
+
+void TestTallyDialog::helpEngineCannotStart() {
+  FakeHelpEngine engine;
+  engine.starts = false;
+  fw::SetHelpEngine(&engine);
+  CTallyDlg dialog;
+  RunDialog(dialog, [&](fw::DialogWindow* window) {
+    const SeenBox box = CloseNextBox([&] { QTest::keyClick(OrderField(window), Qt::Key_F1); });
+    QCOMPARE(box.text, QStringLiteral("Die Hilfe konnte nicht aufgerufen werden."));
+    QCOMPARE(box.type & MB_ICONMASK, MB_ICONEXCLAMATION);
+    QVERIFY(window->isVisible());
+  });
+  fw::SetHelpEngine(nullptr);
+  QCOMPARE(engine.contexts.size(), std::size_t(1));
+}
+
+void TestTallyDialog::missingHelpFile() {
+  // The desktop's engine starts, finds no help file and says so in a box of its own.
+  CTallyDlg dialog;
+  RunDialog(dialog, [&](fw::DialogWindow* window) {
+    const SeenBox box = CloseNextBox([&] { QTest::keyClick(OrderField(window), Qt::Key_F1); });
+    QCOMPARE(box.text, QStringLiteral("Die Hilfedatei „%1.HLP“ wurde nicht gefunden.")
+                           .arg(QCoreApplication::applicationFilePath()));
+    QVERIFY(window->isVisible());
+  });
+}
+
+void TestTallyDialog::outOfMemoryInCommand() {
+  // 3000 mice: the passage table of 3000 four-byte numbers is the allocation that fails.
+  const QString order = Ascending(3000);
+  CTallyDlg dialog;
+  RunDialog(dialog, [&](fw::DialogWindow* window) {
+    QLineEdit* field = OrderField(window);
+    field->setText(order);
+    const SeenBox failed = CloseNextBox([&] {
+      FailNextAllocationOfSize(3000 * sizeof(std::int32_t));
+      QTest::keyClick(field, Qt::Key_Return);
+    });
+    QVERIFY(!AllocationFailurePending());
+    QCOMPARE(failed.text, QStringLiteral("Nicht genügend Speicher."));
+    QCOMPARE(failed.type & MB_ICONMASK, MB_ICONEXCLAMATION);
+    QVERIFY(failed.onTop);
+    QCOMPARE(failed.caption, QString::fromLatin1(theApp.m_pszAppName));
+
+    // The dialog lives on and the next command works.
+    QVERIFY(window->isVisible());
+    const SeenBox next = CloseNextBox([&] { QTest::keyClick(field, Qt::Key_Return); });
+    QVERIFY(next.text.endsWith(QStringLiteral("\nMaus 3000 gewann 0mal.\n")));
+  });
+}
+
+void TestTallyDialog::outOfMemoryInExchange() {
+  // The field's text, converted for the engine, is the allocation that fails; the command
+  // then goes on with the text of the command before.
+  const QString order = Ascending(400);
+  CTallyDlg dialog;
+  RunDialog(dialog, [&](fw::DialogWindow* window) {
+    QLineEdit* field = OrderField(window);
+    field->setText(QStringLiteral("3,2,1"));
+    CloseNextBox([&] { QTest::keyClick(field, Qt::Key_Return); });
+    field->setText(order);
+
+    // The exchange's own report is followed by the command's answer.
+    const QList<SeenBox> boxes = CloseBoxes(
+        [&] {
+          FailNextAllocationOfSize(static_cast<std::size_t>(order.size()) + 1);
+          QTest::keyClick(field, Qt::Key_Return);
+        },
+        2);
+    QVERIFY(!AllocationFailurePending());
+    QCOMPARE(boxes.size(), 2);
+    QCOMPARE(boxes.at(0).text, QStringLiteral("Nicht genügend Speicher."));
+    QVERIFY(!boxes.at(0).onTop);
+    QCOMPARE(boxes.at(1).text,
+             QStringLiteral("Maus 1 gewann 0mal.\nMaus 2 gewann 1mal.\nMaus 3 gewann 1mal.\n"));
+    QCOMPARE(field->text(), order);
+  });
+}
+
+void TestTallyDialog::millionMouseReport() {
+  CTallyDlg dialog;
+  RunDialog(dialog, [&](fw::DialogWindow* window) {
+    QLineEdit* field = OrderField(window);
+    field->setText(Ascending(1000000));
+    const QRect available = window->screen()->availableGeometry();
+    const SeenBox box = CloseNextBox(
+        [&] { QTest::keyClick(field, Qt::Key_Return); },
+        [&](fw::MessageBoxWindow* shown) {
+          QVERIFY(available.contains(shown->frameGeometry()));
+          QAbstractItemView* view = shown->lineView();
+          QVERIFY(view);
+          QCOMPARE(view->model()->rowCount(), 1000000);
+          view->scrollToBottom();
+          QCoreApplication::processEvents();
+          const QModelIndex last = view->model()->index(999999, 0);
+          const QRect shownLast = view->visualRect(last);
+          QVERIFY(view->viewport()->rect().contains(shownLast));
+          QCOMPARE(view->indexAt(shownLast.center()), last);
+          QCOMPARE(last.data().toString(), QStringLiteral("Maus 1000000 gewann 0mal."));
+          QVERIFY(view->verticalScrollBar()->isVisible());
+          QVERIFY(shown->okButton()->isVisible());
+          QVERIFY(shown->rect().contains(shown->okButton()->geometry()));
+
+          // Ctrl+C copies the whole report, not just the line in view.
+          view->setFocus();
+          QTest::keyClick(view, Qt::Key_C, Qt::ControlModifier);
+          QCOMPARE(QGuiApplication::clipboard()->text(), shown->text());
+        });
+    QVERIFY(box.seen);
+    QCOMPARE(box.text.count(QLatin1Char('\n')), 1000000);
+    QVERIFY(box.text.startsWith(QStringLiteral("Maus 1 gewann 1mal.\n")));
+  });
+}
+
+void TestTallyDialog::pastedTextArrivesWhole() {
+  QString pasted = Ascending(20000);
+  pasted.truncate(100000);
+  QCOMPARE(pasted.size(), 100000);
+  CTallyDlg dialog;
+  RunDialog(dialog, [&](fw::DialogWindow* window) {
+    QLineEdit* field = OrderField(window);
+    QGuiApplication::clipboard()->setText(pasted);
+    QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(field->text(), pasted);
+    const SeenBox box = CloseNextBox([&] { QTest::keyClick(field, Qt::Key_Return); });
+    QCOMPARE(box.text, QString::fromLatin1(tally::RunStatistics(pasted.toStdString())));
+  });
+}
+
+void TestTallyDialog::germanContextMenu() {
+  CTallyDlg dialog;
+  RunDialog(dialog, [](fw::DialogWindow* window) {
+    std::unique_ptr<QMenu> menu(OrderField(window)->createStandardContextMenu());
+    QStringList texts;
+    for (const QAction* action : menu->actions())
+      texts << action->text().remove(QLatin1Char('&')).section(QLatin1Char('\t'), 0, 0);
+    for (const char* expected : {"Rückgängig", "Ausschneiden", "Kopieren", "Einfügen"})
+      QVERIFY2(texts.contains(QString::fromUtf8(expected)), qPrintable(texts.join(", ")));
+  });
+}
+
+// Runs the real program in this process and closes its dialog the way the test asked.
+int RunProgram(int argc, char** argv) {
+  const auto session = fw::platform::StartWindowSystem(argc, argv);
+  const bool escape = argc > 2 && std::strcmp(argv[2], "escape") == 0;
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    auto* window = qobject_cast<fw::DialogWindow*>(QApplication::activeModalWidget());
+    if (!window || !window->isVisible())
+      return;
+    poll.stop();
+    std::printf("closed %s\n", qPrintable(window->windowTitle()));
+    std::fflush(stdout);
+    if (escape)
+      QTest::keyClick(window, Qt::Key_Escape);
+    else
+      window->close();
+  });
+  poll.start(10);
+  return AfxWinMain(argc, argv);
+}
+
+int main(int argc, char** argv) {
+  if (argc > 1 && std::strcmp(argv[1], "--run-program") == 0)
+    return RunProgram(argc, argv);
+  const auto session = fw::platform::StartWindowSystem(argc, argv);
+  theApp.SetNamesFromExecutable(fw::platform::ExecutablePath());
+  TestTallyDialog test;
+  return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_tallydlg.moc"

@@ -1,0 +1,173 @@
+// Tests for the common part of the dialog framework: names, geometry, text and routing.
+#include "afxmsgbox.h"
+#include "ansi.h"
+#include "ccmdtarget.h"
+#include "cwinapp.h"
+#include "dialogtemplate.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+struct NamesRow {
+  const char* name;
+  std::u16string path;
+  std::u16string appName;
+  std::u16string helpFile;
+};
+void PrintTo(const NamesRow& row, std::ostream* out) {
+  *out << row.name;
+}
+
+class AppNames : public testing::TestWithParam<NamesRow> {};
+
+TEST_P(AppNames, FromExecutablePath) {
+  const fw::AppNames names = fw::AppNamesFromExecutable(GetParam().path);
+  EXPECT_TRUE(names.appName == GetParam().appName);
+  EXPECT_TRUE(names.helpFilePath == GetParam().helpFile);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, AppNames,
+    testing::Values(
+        NamesRow{"noExtension", u"/usr/bin/velmora", u"velmora", u"/usr/bin/velmora.HLP"},
+        NamesRow{"extension", u"/opt/Velmora.exe", u"Velmora", u"/opt/Velmora.HLP"},
+        NamesRow{"windowsPath", u"C:\\Programme\\Velmora.exe", u"Velmora",
+                 u"C:\\Programme\\Velmora.HLP"},
+        NamesRow{"dotInFolderOnly", u"/home/a.b/velmora", u"velmora", u"/home/a.b/velmora.HLP"},
+        NamesRow{"lastDotCounts", u"/x/velmora.bin.exe", u"velmora.bin", u"/x/velmora.bin.HLP"},
+        NamesRow{"hiddenFile", u"/x/.velmora", u".velmora", u"/x/.velmora.HLP"},
+        NamesRow{"bareName", u"Velmora.exe", u"Velmora", u"Velmora.HLP"}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+TEST(AppNames, TitleStringResourceWins) {
+  // Without the title string the executable names the program; with it, the string does.
+  CWinApp app;
+  app.SetNamesFromExecutable(u"/usr/bin/velmora");
+  EXPECT_STREQ(app.m_pszAppName, "velmora");
+  EXPECT_STREQ(app.m_pszHelpFilePath, "/usr/bin/velmora.HLP");
+
+  fw::RegisterStringResource(AFX_IDS_APP_TITLE, "M\xE4usez\xE4hler");
+  CWinApp titled;
+  titled.SetNamesFromExecutable(u"/usr/bin/velmora");
+  EXPECT_STREQ(titled.m_pszAppName, "M\xE4usez\xE4hler");
+
+  CWinApp named("Eigenname");
+  named.SetNamesFromExecutable(u"/usr/bin/velmora");
+  EXPECT_STREQ(named.m_pszAppName, "Eigenname");
+}
+
+TEST(DialogUnits, BaseUnitsOfFont) {
+  // 52 letters 286 pixels wide average 5.5, which rounds up.
+  EXPECT_EQ(fw::BaseUnitsOfFont(286, 13).x, 6);
+  EXPECT_EQ(fw::BaseUnitsOfFont(285, 13).x, 5);
+  EXPECT_EQ(fw::BaseUnitsOfFont(312, 16).y, 16);
+}
+
+TEST(DialogUnits, ToPixelsRounds) {
+  // The classic 8-point base units, 6 by 13: x * 6 / 4 and y * 13 / 8.
+  EXPECT_EQ(fw::DialogUnitsToPixels({75, 5, 105, 14}, {6, 13}), (fw::Rect{113, 8, 158, 23}));
+  EXPECT_EQ(fw::DialogUnitsToPixels({0, 0, 187, 46}, {6, 13}), (fw::Rect{0, 0, 281, 75}));
+  EXPECT_EQ(fw::DialogUnitsToPixels({5, 7, 66, 8}, {7, 16}), (fw::Rect{9, 14, 116, 16}));
+}
+
+struct CenterRow {
+  const char* name;
+  fw::Rect over;
+  fw::Rect workArea;
+  int width, height;
+  int x, y;
+};
+void PrintTo(const CenterRow& row, std::ostream* out) {
+  *out << row.name;
+}
+
+class Centering : public testing::TestWithParam<CenterRow> {};
+
+TEST_P(Centering, PlacesWindow) {
+  const CenterRow& row = GetParam();
+  const fw::Rect placed = fw::CenterWindow(row.over, row.workArea, row.width, row.height);
+  EXPECT_EQ(placed, (fw::Rect{row.x, row.y, row.width, row.height}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Geometry, Centering,
+    testing::Values(
+        CenterRow{"inWorkArea", {0, 0, 1000, 800}, {0, 0, 1000, 800}, 200, 100, 400, 350},
+        CenterRow{"workAreaBelowPanel", {0, 30, 1000, 770}, {0, 30, 1000, 770}, 200, 100, 400, 365},
+        CenterRow{"overOwner", {100, 100, 300, 200}, {0, 0, 1000, 800}, 100, 50, 200, 175},
+        CenterRow{"ownerNearRightEdge", {900, 0, 100, 100}, {0, 0, 1000, 800}, 300, 50, 700, 25},
+        CenterRow{"ownerNearTopLeft", {0, 0, 50, 50}, {0, 0, 1000, 800}, 300, 200, 0, 0},
+        CenterRow{"tallerThanWorkArea", {0, 0, 1000, 800}, {0, 0, 1000, 800}, 200, 900, 400, 0}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+TEST(Ansi, Windows1252BothWays) {
+  const std::string ansi = "M\xF6glich \x80 \x84x\x93 \xDF \x81";
+  const std::u16string text = u"M\u00F6glich \u20AC \u201Ex\u201C \u00DF \u0081";
+  EXPECT_TRUE(fw::AnsiToUtf16(ansi) == text);
+  EXPECT_EQ(fw::Utf16ToAnsi(text), ansi);
+}
+
+TEST(Ansi, EveryByteRoundTrips) {
+  std::string all;
+  for (int byte = 0; byte < 256; ++byte)
+    all += static_cast<char>(byte);
+  EXPECT_EQ(fw::Utf16ToAnsi(fw::AnsiToUtf16(all)), all);
+}
+
+TEST(Ansi, UnmappableCharacterKeepsItsPlace) {
+  // An arrow, a character beyond the first plane and a lone surrogate: one '?' each.
+  EXPECT_EQ(fw::Utf16ToAnsi(u"1,\u2192,2"), "1,?,2");
+  EXPECT_EQ(fw::Utf16ToAnsi(u"1\U0001F42D2"), "1?2");
+  EXPECT_EQ(fw::Utf16ToAnsi(std::u16string(u"3") + char16_t(0xD800) + u"4"), "3?4");
+}
+
+TEST(MessageBox, PlainOkBoxGetsExclamation) {
+  EXPECT_EQ(fw::EffectiveMessageBoxType(0), MB_ICONEXCLAMATION);
+  EXPECT_EQ(fw::EffectiveMessageBoxType(MB_OK | MB_ICONASTERISK), MB_ICONASTERISK);
+  EXPECT_EQ(fw::EffectiveMessageBoxType(MB_ICONHAND | MB_SYSTEMMODAL),
+            MB_ICONHAND | MB_SYSTEMMODAL);
+  // A box with other buttons keeps having no icon.
+  EXPECT_EQ(fw::EffectiveMessageBoxType(0x0001), 0x0001u);
+}
+
+// Two classes with maps of their own: the derived map is searched first, then the base's.
+class Base : public CCmdTarget {
+public:
+  std::vector<std::string> calls;
+  virtual void OnShared() { calls.push_back("Base::OnShared"); }
+  void OnBaseOnly() { calls.push_back("Base::OnBaseOnly"); }
+  DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(Base, CCmdTarget)
+ON_COMMAND(10, &Base::OnShared)
+ON_COMMAND(11, &Base::OnBaseOnly)
+END_MESSAGE_MAP()
+
+class Derived : public Base {
+public:
+  void OnShared() override { calls.push_back("Derived::OnShared"); }
+  void OnOwn() { calls.push_back("Derived::OnOwn"); }
+  void OnOverride() { calls.push_back("Derived::OnOverride"); }
+  DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(Derived, Base)
+ON_COMMAND(12, &Derived::OnOwn)
+ON_COMMAND(11, &Derived::OnOverride)
+END_MESSAGE_MAP()
+
+TEST(MessageMap, RoutesThroughTheChain) {
+  Derived target;
+  EXPECT_TRUE(target.OnCmdMsg(12));
+  EXPECT_TRUE(target.OnCmdMsg(11));
+  EXPECT_TRUE(target.OnCmdMsg(10));
+  EXPECT_FALSE(target.OnCmdMsg(13));
+  const std::vector<std::string> expected{"Derived::OnOwn", "Derived::OnOverride",
+                                          "Derived::OnShared"};
+  EXPECT_EQ(target.calls, expected);
+}
+
+} // namespace
