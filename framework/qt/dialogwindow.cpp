@@ -2,6 +2,7 @@
 #include "dialogwindow.h"
 
 #include "../cdialog.h"
+#include "lineeditor.h"
 #include "placement.h"
 #include "qtext.h"
 #include "qticon.h"
@@ -10,12 +11,8 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
-#include <QTimer>
-
-#include <limits>
 
 namespace fw {
 
@@ -70,9 +67,9 @@ void DialogWindow::CreateControl(const DialogItem& item) {
   const QString text = FromAnsi(item.text ? item.text : "");
   switch (item.kind) {
   case ControlKind::Edit: {
-    auto* edit = new QLineEdit(text, this);
-    // The program sets no limit of its own; Qt's default would cut a pasted order short.
-    edit->setMaxLength(std::numeric_limits<int>::max());
+    // No limit on the length: an order of a million mice is typed or pasted whole.
+    auto* edit = new LineEditor(this);
+    edit->setText(text);
     edit->setFrame(item.style & kBorder);
     widget = edit;
     break;
@@ -112,7 +109,7 @@ QWidget* DialogWindow::Control(int id) const {
 
 std::string DialogWindow::GetItemText(int id) const {
   QWidget* widget = Control(id);
-  if (auto* edit = qobject_cast<QLineEdit*>(widget))
+  if (auto* edit = qobject_cast<LineEditor*>(widget))
     return ToAnsi(edit->text());
   if (auto* button = qobject_cast<QPushButton*>(widget))
     return ToAnsi(button->text());
@@ -123,7 +120,7 @@ std::string DialogWindow::GetItemText(int id) const {
 
 void DialogWindow::SetItemText(int id, std::string_view text) {
   QWidget* widget = Control(id);
-  if (auto* edit = qobject_cast<QLineEdit*>(widget))
+  if (auto* edit = qobject_cast<LineEditor*>(widget))
     edit->setText(FromAnsi(text));
   else if (auto* button = qobject_cast<QPushButton*>(widget))
     button->setText(FromAnsi(text));
@@ -175,16 +172,12 @@ void DialogWindow::keyPressEvent(QKeyEvent* event) {
   QDialog::keyPressEvent(event);
 }
 
-void DialogWindow::showEvent(QShowEvent* event) {
-  QDialog::showEvent(event);
-  // The frame is known only once the window is up; place it again with its real size.
-  QTimer::singleShot(0, this, [this] { PlaceWindow(); });
-}
-
 void DialogWindow::PlaceWindow() {
   // A template at 0, 0 is centred; any other position counts from the work area's corner.
   if (m_owner || (m_template.rect.x == 0 && m_template.rect.y == 0)) {
-    PlaceCentred(this, m_owner);
+    if (!m_placement)
+      m_placement = new Placement(this, m_owner);
+    m_placement->Place();
     return;
   }
   if (QScreen* screen = QGuiApplication::primaryScreen()) {

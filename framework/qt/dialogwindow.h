@@ -9,9 +9,10 @@
 #include <map>
 
 class CDialog;
-class QLineEdit;
 
 namespace fw {
+
+class Placement;
 
 class DialogWindow : public QDialog, public DialogPeer {
   Q_OBJECT
@@ -36,7 +37,6 @@ public:
 
 protected:
   void keyPressEvent(QKeyEvent* event) override;
-  void showEvent(QShowEvent* event) override;
 
 private:
   void CreateControl(const DialogItem& item);
@@ -48,6 +48,7 @@ private:
   BaseUnits m_baseUnits;
   std::map<int, QWidget*> m_controls;
   QWidget* m_firstTabStop = nullptr;
+  Placement* m_placement = nullptr;
   bool m_ended = false;
   int m_result = 0;
 };

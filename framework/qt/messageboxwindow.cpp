@@ -16,7 +16,6 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QStyle>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace fw {
@@ -47,7 +46,7 @@ qsizetype LineCount(const QString& text) {
 MessageBoxWindow::MessageBoxWindow(QWidget* owner, QString text, const QString& caption, UINT type)
     : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
-      m_text(std::move(text)), m_type(type), m_owner(owner) {
+      m_text(std::move(text)), m_type(type) {
   setObjectName(QStringLiteral("fw-messagebox"));
   setWindowTitle(caption);
   setWindowModality(Qt::ApplicationModal);
@@ -114,6 +113,7 @@ MessageBoxWindow::MessageBoxWindow(QWidget* owner, QString text, const QString& 
   layout->addLayout(buttons);
   layout->setSizeConstraint(QLayout::SetFixedSize);
   m_okButton->setFocus();
+  new Placement(this, owner);
 }
 
 void MessageBoxWindow::keyPressEvent(QKeyEvent* event) {
@@ -132,12 +132,6 @@ bool MessageBoxWindow::eventFilter(QObject* watched, QEvent* event) {
     return true;
   }
   return QDialog::eventFilter(watched, event);
-}
-
-void MessageBoxWindow::showEvent(QShowEvent* event) {
-  QDialog::showEvent(event);
-  PlaceCentred(this, m_owner);
-  QTimer::singleShot(0, this, [this] { PlaceCentred(this, m_owner); });
 }
 
 void MessageBoxWindow::CopyText() const {

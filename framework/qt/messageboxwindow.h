@@ -28,14 +28,12 @@ public:
 protected:
   void keyPressEvent(QKeyEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
-  void showEvent(QShowEvent* event) override;
 
 private:
   void CopyText() const;
 
   QString m_text;
   UINT m_type;
-  QWidget* m_owner;
   QAbstractItemView* m_lineView = nullptr;
   QLabel* m_textLabel = nullptr;
   QPushButton* m_okButton = nullptr;

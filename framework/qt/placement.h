@@ -1,12 +1,35 @@
-// Where the back end's windows appear: centred over their owner or in the work area.
+// Placement: keeps a window centred over its owner, or in the work area, until it is shown
+// with its real frame.
 #pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QSize>
 
 class QWidget;
 
 namespace fw {
 
-// Moves window so that it is centred over owner, or in the work area without one, and stays
-// inside the work area.
-void PlaceCentred(QWidget* window, QWidget* owner);
+class Placement : public QObject {
+  Q_OBJECT
+
+public:
+  // Watches window, which owns the placement; owner may be nullptr.
+  Placement(QWidget* window, QWidget* owner);
+
+  // Moves the window to its place for the outer size it has now.
+  void Place();
+
+protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+  QWidget* m_window;
+  QPointer<QWidget> m_owner;
+  // The outer size the window was placed for; the window manager adds the frame only after
+  // the window is mapped, and then the window is placed again. A move by the user keeps that
+  // size and so keeps its place.
+  QSize m_placedFor;
+};
 
 } // namespace fw

@@ -6,6 +6,7 @@
 #include "helpengine.h"
 #include "platform.h"
 #include "qt/dialogwindow.h"
+#include "qt/lineeditor.h"
 #include "qt/messageboxwindow.h"
 #include "tally.h"
 
@@ -16,7 +17,6 @@
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QLabel>
-#include <QLineEdit>
 #include <QMenu>
 #include <QProcess>
 #include <QPushButton>
@@ -34,8 +34,8 @@ namespace {
 const QString kReport231 =
     QStringLiteral("Maus 1 gewann 0mal.\nMaus 2 gewann 2mal.\nMaus 3 gewann 1mal.\n");
 
-QLineEdit* OrderField(fw::DialogWindow* window) {
-  return qobject_cast<QLineEdit*>(window->Control(IDC_ORDER));
+fw::LineEditor* OrderField(fw::DialogWindow* window) {
+  return qobject_cast<fw::LineEditor*>(window->Control(IDC_ORDER));
 }
 QPushButton* StatisticsButton(fw::DialogWindow* window) {
   return qobject_cast<QPushButton*>(window->Control(IDOK));
@@ -127,7 +127,7 @@ void TestTallyDialog::startUp() {
     }
 
     // The label left of the field, "&Statistik" centred below both and the default.
-    QLineEdit* field = OrderField(window);
+    fw::LineEditor* field = OrderField(window);
     QPushButton* button = StatisticsButton(window);
     QVERIFY(label->geometry().right() < field->geometry().left());
     QVERIFY(button->geometry().top() > field->geometry().bottom());
@@ -155,7 +155,7 @@ void TestTallyDialog::statistics() {
   QFETCH(QString, how);
   CTallyDlg dialog;
   RunDialog(dialog, [&](fw::DialogWindow* window) {
-    QLineEdit* field = OrderField(window);
+    fw::LineEditor* field = OrderField(window);
     QTest::keyClicks(field, QStringLiteral("2,3,1"));
     const SeenBox box = CloseNextBox([&] {
       if (how == QLatin1String("enter"))
@@ -183,7 +183,7 @@ void TestTallyDialog::statistics() {
 void TestTallyDialog::sameTextTwice() {
   CTallyDlg dialog;
   RunDialog(dialog, [](fw::DialogWindow* window) {
-    QLineEdit* field = OrderField(window);
+    fw::LineEditor* field = OrderField(window);
     field->setText(QStringLiteral("2,4,3,1"));
     const SeenBox first = CloseNextBox([&] { QTest::keyClick(field, Qt::Key_Return); });
     const SeenBox second = CloseNextBox([&] { QTest::keyClick(field, Qt::Key_Return); });
@@ -352,7 +352,7 @@ void TestTallyDialog::outOfMemoryInCommand() {
   const QString order = Ascending(3000);
   CTallyDlg dialog;
   RunDialog(dialog, [&](fw::DialogWindow* window) {
-    QLineEdit* field = OrderField(window);
+    fw::LineEditor* field = OrderField(window);
     field->setText(order);
     const SeenBox failed = CloseNextBox([&] {
       FailNextAllocationOfSize(3000 * sizeof(std::int32_t));
@@ -377,7 +377,7 @@ void TestTallyDialog::outOfMemoryInExchange() {
   const QString order = Ascending(400);
   CTallyDlg dialog;
   RunDialog(dialog, [&](fw::DialogWindow* window) {
-    QLineEdit* field = OrderField(window);
+    fw::LineEditor* field = OrderField(window);
     field->setText(QStringLiteral("3,2,1"));
     CloseNextBox([&] { QTest::keyClick(field, Qt::Key_Return); });
     field->setText(order);
@@ -402,7 +402,7 @@ void TestTallyDialog::outOfMemoryInExchange() {
 void TestTallyDialog::millionMouseReport() {
   CTallyDlg dialog;
   RunDialog(dialog, [&](fw::DialogWindow* window) {
-    QLineEdit* field = OrderField(window);
+    fw::LineEditor* field = OrderField(window);
     field->setText(Ascending(1000000));
     const QRect available = window->screen()->availableGeometry();
     const SeenBox box = CloseNextBox(
@@ -440,7 +440,7 @@ void TestTallyDialog::pastedTextArrivesWhole() {
   QCOMPARE(pasted.size(), 100000);
   CTallyDlg dialog;
   RunDialog(dialog, [&](fw::DialogWindow* window) {
-    QLineEdit* field = OrderField(window);
+    fw::LineEditor* field = OrderField(window);
     QGuiApplication::clipboard()->setText(pasted);
     QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
     QCOMPARE(field->text(), pasted);

@@ -1,0 +1,436 @@
+// Editing keeps a cursor, an anchor and the first character in sight; painting and hit
+// testing measure from there, so their cost depends on the width of the field, not the text.
+#include "lineeditor.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QGuiApplication>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QPainter>
+#include <QStyle>
+#include <QStyleOptionFrame>
+
+namespace fw {
+
+namespace {
+
+bool IsWordCharacter(QChar c) {
+  return c.isLetterOrNumber() || c == QLatin1Char('_');
+}
+
+// The edit menu's words as Qt's own line edit has them, so that Qt's translation supplies them.
+QString MenuText(const char* text, QKeySequence::StandardKey key) {
+  QString label = QCoreApplication::translate("QLineEdit", text);
+  const QString keys = QKeySequence(key).toString(QKeySequence::NativeText);
+  if (!keys.isEmpty())
+    label += QLatin1Char('\t') + keys;
+  return label;
+}
+
+} // namespace
+
+LineEditor::LineEditor(QWidget* parent) : QWidget(parent) {
+  setFocusPolicy(Qt::StrongFocus);
+  setAttribute(Qt::WA_InputMethodEnabled);
+  setCursor(Qt::IBeamCursor);
+  setBackgroundRole(QPalette::Base);
+}
+
+void LineEditor::setText(const QString& text) {
+  m_text = text;
+  m_undo.clear();
+  m_redo.clear();
+  m_cursor = m_anchor = m_text.size();
+  m_first = 0;
+  EnsureCursorVisible();
+  update();
+}
+
+QString LineEditor::selectedText() const {
+  return m_text.mid(selectionStart(), selectionEnd() - selectionStart());
+}
+
+void LineEditor::selectAll() {
+  m_anchor = 0;
+  m_cursor = m_text.size();
+  EnsureCursorVisible();
+  update();
+}
+
+void LineEditor::undo() {
+  if (m_undo.empty())
+    return;
+  const Edit edit = m_undo.back();
+  m_undo.pop_back();
+  Apply(edit, false);
+  m_redo.push_back(edit);
+}
+
+void LineEditor::redo() {
+  if (m_redo.empty())
+    return;
+  const Edit edit = m_redo.back();
+  m_redo.pop_back();
+  Apply(edit, true);
+  m_undo.push_back(edit);
+}
+
+void LineEditor::cut() {
+  if (!hasSelection())
+    return;
+  copy();
+  ReplaceSelection(QString());
+}
+
+void LineEditor::copy() const {
+  if (hasSelection())
+    QGuiApplication::clipboard()->setText(selectedText());
+}
+
+void LineEditor::paste() {
+  const QString pasted = QGuiApplication::clipboard()->text();
+  if (!pasted.isEmpty() || hasSelection())
+    ReplaceSelection(pasted);
+}
+
+QMenu* LineEditor::createStandardContextMenu() {
+  auto* menu = new QMenu(this);
+  menu->addAction(MenuText("&Undo", QKeySequence::Undo), this, &LineEditor::undo)
+      ->setEnabled(!m_undo.empty());
+  menu->addAction(MenuText("&Redo", QKeySequence::Redo), this, &LineEditor::redo)
+      ->setEnabled(!m_redo.empty());
+  menu->addSeparator();
+  menu->addAction(MenuText("Cu&t", QKeySequence::Cut), this, &LineEditor::cut)
+      ->setEnabled(hasSelection());
+  menu->addAction(MenuText("&Copy", QKeySequence::Copy), this, &LineEditor::copy)
+      ->setEnabled(hasSelection());
+  menu->addAction(MenuText("&Paste", QKeySequence::Paste), this, &LineEditor::paste)
+      ->setEnabled(!QGuiApplication::clipboard()->text().isEmpty());
+  menu->addAction(QCoreApplication::translate("QLineEdit", "Delete"), this,
+                  [this] { ReplaceSelection(QString()); })
+      ->setEnabled(hasSelection());
+  menu->addSeparator();
+  menu->addAction(MenuText("Select All", QKeySequence::SelectAll), this, &LineEditor::selectAll)
+      ->setEnabled(!m_text.isEmpty());
+  return menu;
+}
+
+QSize LineEditor::sizeHint() const {
+  const QFontMetrics metrics(font());
+  return {metrics.horizontalAdvance(QLatin1Char('x')) * 17, metrics.height() + 8};
+}
+
+bool LineEditor::event(QEvent* event) {
+  // Editing keys belong to the field, even where a window would have a shortcut for them.
+  if (event->type() == QEvent::ShortcutOverride) {
+    auto* key = static_cast<QKeyEvent*>(event);
+    for (const auto standard : {QKeySequence::Undo, QKeySequence::Redo, QKeySequence::Cut,
+                                QKeySequence::Copy, QKeySequence::Paste, QKeySequence::SelectAll}) {
+      if (key->matches(standard)) {
+        event->accept();
+        return true;
+      }
+    }
+  }
+  return QWidget::event(event);
+}
+
+void LineEditor::paintEvent(QPaintEvent* /*event*/) {
+  QPainter painter(this);
+  QStyleOptionFrame frame;
+  frame.initFrom(this);
+  frame.lineWidth = m_frame ? style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &frame, this) : 0;
+  frame.midLineWidth = 0;
+  frame.state |= QStyle::State_Sunken;
+  style()->drawPrimitive(QStyle::PE_PanelLineEdit, &frame, &painter, this);
+
+  const QRect area = TextArea();
+  painter.setClipRect(area);
+  const QFontMetrics metrics(font());
+  const int baseline = area.top() + (area.height() - metrics.height()) / 2 + metrics.ascent();
+  const QPalette& colours = palette();
+
+  // Draw runs of selected and unselected characters up to the right edge.
+  int x = area.left();
+  qsizetype i = m_first;
+  while (i < m_text.size() && x < area.right()) {
+    const bool selected = i >= selectionStart() && i < selectionEnd();
+    qsizetype end = i;
+    int width = 0;
+    while (end < m_text.size() && x + width < area.right() &&
+           (end >= selectionStart() && end < selectionEnd()) == selected)
+      width += CharWidth(end++);
+    QString run = m_text.mid(i, end - i);
+    for (QChar& c : run)
+      if (c.category() == QChar::Other_Control)
+        c = QLatin1Char(' ');
+    if (selected) {
+      painter.fillRect(QRect(x, area.top(), width, area.height()),
+                       colours.brush(QPalette::Highlight));
+      painter.setPen(colours.color(QPalette::HighlightedText));
+    } else {
+      painter.setPen(colours.color(QPalette::Text));
+    }
+    painter.drawText(x, baseline, run);
+    x += width;
+    i = end;
+  }
+
+  if (hasFocus() && m_cursorShown) {
+    const int cursorX = XOf(m_cursor);
+    painter.fillRect(QRect(cursorX, area.top() + 1, 1, area.height() - 2),
+                     colours.color(QPalette::Text));
+  }
+}
+
+void LineEditor::keyPressEvent(QKeyEvent* event) {
+  const bool shift = event->modifiers() & Qt::ShiftModifier;
+  if (event->matches(QKeySequence::Undo)) {
+    undo();
+  } else if (event->matches(QKeySequence::Redo)) {
+    redo();
+  } else if (event->matches(QKeySequence::Cut)) {
+    cut();
+  } else if (event->matches(QKeySequence::Copy)) {
+    copy();
+  } else if (event->matches(QKeySequence::Paste)) {
+    paste();
+  } else if (event->matches(QKeySequence::SelectAll)) {
+    selectAll();
+  } else if (event->matches(QKeySequence::MoveToPreviousWord) ||
+             event->matches(QKeySequence::SelectPreviousWord)) {
+    MoveCursor(WordStart(m_cursor), shift);
+  } else if (event->matches(QKeySequence::MoveToNextWord) ||
+             event->matches(QKeySequence::SelectNextWord)) {
+    MoveCursor(WordEnd(m_cursor), shift);
+  } else if (event->key() == Qt::Key_Left &&
+             !(event->modifiers() & ~Qt::ShiftModifier & ~Qt::KeypadModifier)) {
+    MoveCursor(hasSelection() && !shift ? selectionStart() : std::max<qsizetype>(0, m_cursor - 1),
+               shift);
+  } else if (event->key() == Qt::Key_Right &&
+             !(event->modifiers() & ~Qt::ShiftModifier & ~Qt::KeypadModifier)) {
+    MoveCursor(hasSelection() && !shift ? selectionEnd() : std::min(m_text.size(), m_cursor + 1),
+               shift);
+  } else if (event->key() == Qt::Key_Home) {
+    MoveCursor(0, shift);
+  } else if (event->key() == Qt::Key_End) {
+    MoveCursor(m_text.size(), shift);
+  } else if (event->key() == Qt::Key_Backspace) {
+    if (!hasSelection() && m_cursor > 0)
+      m_anchor = m_cursor - 1;
+    ReplaceSelection(QString());
+  } else if (event->key() == Qt::Key_Delete) {
+    if (!hasSelection() && m_cursor < m_text.size())
+      m_anchor = m_cursor + 1;
+    ReplaceSelection(QString());
+  } else if (!event->text().isEmpty() && event->text().at(0).isPrint() &&
+             !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
+    ReplaceSelection(event->text());
+  } else {
+    // Enter, Esc, Tab, F1 and the rest are the dialog's.
+    event->ignore();
+    return;
+  }
+  event->accept();
+}
+
+void LineEditor::inputMethodEvent(QInputMethodEvent* event) {
+  if (!event->commitString().isEmpty() || event->replacementLength() > 0) {
+    if (event->replacementLength() > 0) {
+      m_anchor = std::clamp<qsizetype>(m_cursor + event->replacementStart(), 0, m_text.size());
+      m_cursor = std::clamp<qsizetype>(m_anchor + event->replacementLength(), 0, m_text.size());
+    }
+    ReplaceSelection(event->commitString());
+  }
+  event->accept();
+}
+
+QVariant LineEditor::inputMethodQuery(Qt::InputMethodQuery query) const {
+  switch (query) {
+  case Qt::ImEnabled:
+    return true;
+  case Qt::ImCursorRectangle:
+    return QRect(XOf(m_cursor), TextArea().top(), 1, TextArea().height());
+  case Qt::ImCursorPosition:
+  case Qt::ImAnchorPosition:
+    // Only the characters around the cursor are handed out, so positions count from there.
+    return static_cast<int>(std::min<qsizetype>(m_cursor, 256));
+  case Qt::ImSurroundingText:
+    return m_text.mid(std::max<qsizetype>(0, m_cursor - 256), 512);
+  default:
+    return QWidget::inputMethodQuery(query);
+  }
+}
+
+void LineEditor::mousePressEvent(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton)
+    MoveCursor(PositionAt(event->position().toPoint().x()), event->modifiers() & Qt::ShiftModifier);
+  QWidget::mousePressEvent(event);
+}
+
+void LineEditor::mouseMoveEvent(QMouseEvent* event) {
+  if (event->buttons() & Qt::LeftButton)
+    MoveCursor(PositionAt(event->position().toPoint().x()), true);
+}
+
+void LineEditor::mouseDoubleClickEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton)
+    return;
+  const qsizetype at = PositionAt(event->position().toPoint().x());
+  m_anchor = WordStart(std::min(at + 1, m_text.size()));
+  m_cursor = WordEnd(at);
+  EnsureCursorVisible();
+  update();
+}
+
+void LineEditor::contextMenuEvent(QContextMenuEvent* event) {
+  QMenu* menu = createStandardContextMenu();
+  menu->setAttribute(Qt::WA_DeleteOnClose);
+  menu->popup(event->globalPos());
+}
+
+void LineEditor::focusInEvent(QFocusEvent* event) {
+  // Coming in by keyboard selects everything, so that typing replaces the old order.
+  if (event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason ||
+      event->reason() == Qt::ShortcutFocusReason)
+    selectAll();
+  RestartBlinking();
+  QWidget::focusInEvent(event);
+}
+
+void LineEditor::focusOutEvent(QFocusEvent* event) {
+  m_blink.stop();
+  m_cursorShown = false;
+  update();
+  QWidget::focusOutEvent(event);
+}
+
+void LineEditor::timerEvent(QTimerEvent* event) {
+  if (event->timerId() == m_blink.timerId()) {
+    m_cursorShown = !m_cursorShown;
+    update();
+    return;
+  }
+  QWidget::timerEvent(event);
+}
+
+void LineEditor::ReplaceSelection(const QString& text) {
+  Edit edit{selectionStart(), selectedText(), text};
+  if (edit.removed.isEmpty() && edit.inserted.isEmpty())
+    return;
+  Apply(edit, true);
+  m_redo.clear();
+  // Typing on from the last insertion extends it, so that undo takes back a whole word.
+  if (!m_undo.empty() && edit.removed.isEmpty() && m_undo.back().removed.isEmpty() &&
+      m_undo.back().position + m_undo.back().inserted.size() == edit.position &&
+      edit.inserted.size() == 1 && edit.inserted.at(0) != QLatin1Char(',')) {
+    m_undo.back().inserted += edit.inserted;
+    return;
+  }
+  m_undo.push_back(std::move(edit));
+}
+
+void LineEditor::Apply(const Edit& edit, bool forward) {
+  if (forward) {
+    m_text.replace(edit.position, edit.removed.size(), edit.inserted);
+    m_cursor = m_anchor = edit.position + edit.inserted.size();
+  } else {
+    // Undoing selects what comes back.
+    m_text.replace(edit.position, edit.inserted.size(), edit.removed);
+    m_anchor = edit.position;
+    m_cursor = edit.position + edit.removed.size();
+  }
+  m_first = std::min(m_first, m_text.size());
+  EnsureCursorVisible();
+  RestartBlinking();
+  update();
+}
+
+void LineEditor::MoveCursor(qsizetype position, bool keepAnchor) {
+  m_cursor = position;
+  if (!keepAnchor)
+    m_anchor = position;
+  EnsureCursorVisible();
+  RestartBlinking();
+  update();
+}
+
+qsizetype LineEditor::WordStart(qsizetype from) const {
+  qsizetype i = from;
+  while (i > 0 && !IsWordCharacter(m_text.at(i - 1)))
+    --i;
+  while (i > 0 && IsWordCharacter(m_text.at(i - 1)))
+    --i;
+  return i;
+}
+
+qsizetype LineEditor::WordEnd(qsizetype from) const {
+  qsizetype i = from;
+  while (i < m_text.size() && !IsWordCharacter(m_text.at(i)))
+    ++i;
+  while (i < m_text.size() && IsWordCharacter(m_text.at(i)))
+    ++i;
+  return i;
+}
+
+QRect LineEditor::TextArea() const {
+  QStyleOptionFrame frame;
+  frame.initFrom(this);
+  frame.lineWidth = m_frame ? style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &frame, this) : 0;
+  return style()->subElementRect(QStyle::SE_LineEditContents, &frame, this).adjusted(2, 1, -2, -1);
+}
+
+int LineEditor::CharWidth(qsizetype index) const {
+  const QChar c = m_text.at(index);
+  const QFontMetrics metrics(font());
+  return metrics.horizontalAdvance(c.category() == QChar::Other_Control ? QLatin1Char(' ') : c);
+}
+
+qsizetype LineEditor::PositionAt(int x) const {
+  int left = TextArea().left();
+  qsizetype i = m_first;
+  while (i < m_text.size()) {
+    const int width = CharWidth(i);
+    if (x < left + width / 2)
+      break;
+    left += width;
+    ++i;
+  }
+  return i;
+}
+
+int LineEditor::XOf(qsizetype position) const {
+  int x = TextArea().left();
+  for (qsizetype i = m_first; i < position && i < m_text.size() && x <= width(); ++i)
+    x += CharWidth(i);
+  return x;
+}
+
+void LineEditor::EnsureCursorVisible() {
+  const QRect area = TextArea();
+  if (m_cursor < m_first) {
+    m_first = m_cursor;
+    return;
+  }
+  // Measure back from the cursor only as far as the field is wide.
+  int room = area.width() - 1;
+  qsizetype first = m_cursor;
+  while (first > m_first && room - CharWidth(first - 1) >= 0)
+    room -= CharWidth(--first);
+  m_first = first;
+}
+
+void LineEditor::RestartBlinking() {
+  m_cursorShown = true;
+  const int period = QApplication::cursorFlashTime() / 2;
+  if (hasFocus() && period > 0)
+    m_blink.start(period, this);
+  else
+    m_blink.stop();
+}
+
+} // namespace fw

@@ -1,0 +1,97 @@
+// LineEditor: the single-line edit control, which stays quick with texts of millions of
+// characters because it measures and draws only the part in sight.
+#pragma once
+
+#include <QBasicTimer>
+#include <QString>
+#include <QWidget>
+
+#include <vector>
+
+class QMenu;
+
+namespace fw {
+
+class LineEditor : public QWidget {
+  Q_OBJECT
+
+public:
+  explicit LineEditor(QWidget* parent = nullptr);
+
+  QString text() const { return m_text; }
+  void setFrame(bool frame) {
+    m_frame = frame;
+    update();
+  }
+  // Replaces the text, puts the cursor at its end and forgets the undo history.
+  void setText(const QString& text);
+
+  int cursorPosition() const { return static_cast<int>(m_cursor); }
+  QString selectedText() const;
+  void selectAll();
+
+  void undo();
+  void redo();
+  void cut();
+  void copy() const;
+  void paste();
+
+  // The edit menu in the program's language, as the context menu shows it.
+  QMenu* createStandardContextMenu();
+
+  QSize sizeHint() const override;
+
+protected:
+  bool event(QEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void inputMethodEvent(QInputMethodEvent* event) override;
+  QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
+  void timerEvent(QTimerEvent* event) override;
+
+private:
+  // One edit: at position, removed was taken out and inserted put in.
+  struct Edit {
+    qsizetype position;
+    QString removed;
+    QString inserted;
+  };
+
+  bool hasSelection() const { return m_cursor != m_anchor; }
+  qsizetype selectionStart() const { return std::min(m_cursor, m_anchor); }
+  qsizetype selectionEnd() const { return std::max(m_cursor, m_anchor); }
+
+  // Replaces the selection with text, as typing and pasting do, and records it for undo.
+  void ReplaceSelection(const QString& text);
+  void Apply(const Edit& edit, bool forward);
+  void MoveCursor(qsizetype position, bool keepAnchor);
+  qsizetype WordStart(qsizetype from) const;
+  qsizetype WordEnd(qsizetype from) const;
+
+  QRect TextArea() const;
+  // The width of the character at index as drawn; control characters show as blanks.
+  int CharWidth(qsizetype index) const;
+  qsizetype PositionAt(int x) const;
+  int XOf(qsizetype position) const;
+  void EnsureCursorVisible();
+  void RestartBlinking();
+
+  QString m_text;
+  qsizetype m_cursor = 0;
+  qsizetype m_anchor = 0;
+  // The first character in sight.
+  qsizetype m_first = 0;
+  std::vector<Edit> m_undo;
+  std::vector<Edit> m_redo;
+  QBasicTimer m_blink;
+  bool m_cursorShown = false;
+  bool m_frame = true;
+};
+
+} // namespace fw

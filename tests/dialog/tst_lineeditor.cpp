@@ -1,0 +1,208 @@
+// Tests of the single-line edit control: typing, moving, selecting, the clipboard and undo.
+#include "qt/lineeditor.h"
+
+#include "platform.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QKeyEvent>
+#include <QTest>
+
+using fw::LineEditor;
+
+namespace {
+
+// One step of a keyboard script: a key with its modifiers, or text typed.
+struct Step {
+  Qt::Key key = Qt::Key_unknown;
+  Qt::KeyboardModifiers modifiers = Qt::NoModifier;
+  QString typed;
+};
+Step Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+  return {key, modifiers, {}};
+}
+Step Type(const char* text) {
+  return {Qt::Key_unknown, Qt::NoModifier, QString::fromUtf8(text)};
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(QList<Step>)
+
+class TestLineEditor : public QObject {
+  Q_OBJECT
+
+private slots:
+  void init();
+  void keys_data();
+  void keys();
+  void clipboard();
+  void keysForTheDialogPassThrough_data();
+  void keysForTheDialogPassThrough();
+  void tabFocusSelectsAll();
+  void clickPlacesCursor();
+  void hugeTextStaysWhole();
+
+private:
+  std::unique_ptr<LineEditor> m_editor;
+};
+
+void TestLineEditor::init() {
+  m_editor = std::make_unique<LineEditor>();
+  m_editor->resize(160, 24);
+  m_editor->show();
+  QVERIFY(QTest::qWaitForWindowExposed(m_editor.get()));
+  m_editor->setFocus();
+}
+
+void TestLineEditor::keys_data() {
+  QTest::addColumn<QString>("start");
+  QTest::addColumn<QList<Step>>("steps");
+  QTest::addColumn<QString>("text");
+  QTest::addColumn<int>("cursor");
+  QTest::addColumn<QString>("selected");
+
+  const auto shift = Qt::ShiftModifier;
+  const auto ctrl = Qt::ControlModifier;
+  QTest::newRow("type") << "" << QList<Step>{Type("2,3,1")} << "2,3,1" << 5 << "";
+  QTest::newRow("insertInMiddle") << "1,3" << QList<Step>{Key(Qt::Key_Left), Type("2,")} << "1,2,3"
+                                  << 4 << "";
+  QTest::newRow("backspace") << "1,23" << QList<Step>{Key(Qt::Key_Backspace)} << "1,2" << 3 << "";
+  QTest::newRow("backspaceAtStart")
+      << "12" << QList<Step>{Key(Qt::Key_Home), Key(Qt::Key_Backspace)} << "12" << 0 << "";
+  QTest::newRow("delete") << "1,2" << QList<Step>{Key(Qt::Key_Home), Key(Qt::Key_Delete)} << ",2"
+                          << 0 << "";
+  QTest::newRow("selectLeft") << "1,2,3"
+                              << QList<Step>{Key(Qt::Key_Left, shift), Key(Qt::Key_Left, shift)}
+                              << "1,2,3" << 3 << ",3";
+  QTest::newRow("typingReplacesSelection")
+      << "1,2,3" << QList<Step>{Key(Qt::Key_Home, shift), Type("7")} << "7" << 1 << "";
+  QTest::newRow("leftCollapsesSelection")
+      << "1,2,3" << QList<Step>{Key(Qt::Key_Home, shift), Key(Qt::Key_Left)} << "1,2,3" << 0 << "";
+  QTest::newRow("deleteSelection")
+      << "10,20"
+      << QList<Step>{Key(Qt::Key_Left, shift), Key(Qt::Key_Left, shift), Key(Qt::Key_Delete)}
+      << "10," << 3 << "";
+  QTest::newRow("wordLeft") << "10,200" << QList<Step>{Key(Qt::Key_Left, ctrl)} << "10,200" << 3
+                            << "";
+  QTest::newRow("selectAll") << "3,2,1" << QList<Step>{Key(Qt::Key_Home), Key(Qt::Key_A, ctrl)}
+                             << "3,2,1" << 5 << "3,2,1";
+  // Undo takes back a number with the comma in front of it.
+  QTest::newRow("undoTyping") << "" << QList<Step>{Type("2,33"), Key(Qt::Key_Z, ctrl)} << "2" << 1
+                              << "";
+  QTest::newRow("undoTwice") << ""
+                             << QList<Step>{Type("2,33"), Key(Qt::Key_Z, ctrl),
+                                            Key(Qt::Key_Z, ctrl)}
+                             << "" << 0 << "";
+  QTest::newRow("nothingToUndo") << "5" << QList<Step>{Key(Qt::Key_Z, ctrl)} << "5" << 1 << "";
+  QTest::newRow("undoDeleteSelectsItAgain")
+      << "1,2" << QList<Step>{Key(Qt::Key_Home, shift), Key(Qt::Key_Delete), Key(Qt::Key_Z, ctrl)}
+      << "1,2" << 3 << "1,2";
+  QTest::newRow("redo") << "1"
+                        << QList<Step>{Type(",2"), Key(Qt::Key_Z, ctrl), Key(Qt::Key_Y, ctrl)}
+                        << "1,2" << 3 << "";
+  QTest::newRow("umlautKeepsItsCharacter") << "" << QList<Step>{Type("1,ä")} << "1,ä" << 3 << "";
+}
+
+void TestLineEditor::keys() {
+  QFETCH(QString, start);
+  QFETCH(QList<Step>, steps);
+  m_editor->setText(start);
+  for (const Step& step : steps) {
+    if (step.typed.isEmpty()) {
+      QTest::keyClick(m_editor.get(), step.key, step.modifiers);
+      continue;
+    }
+    // Qt Test types only ASCII, so other characters arrive as the key events a layout sends.
+    for (const QChar c : step.typed) {
+      QKeyEvent press(QEvent::KeyPress, c.unicode() < 128 ? c.toUpper().unicode() : 0,
+                      Qt::NoModifier, QString(c));
+      QApplication::sendEvent(m_editor.get(), &press);
+    }
+  }
+  QTEST(m_editor->text(), "text");
+  QTEST(m_editor->cursorPosition(), "cursor");
+  QTEST(m_editor->selectedText(), "selected");
+}
+
+void TestLineEditor::clipboard() {
+  m_editor->setText(QStringLiteral("1,2,3"));
+  QTest::keyClick(m_editor.get(), Qt::Key_Left, Qt::ShiftModifier);
+  QTest::keyClick(m_editor.get(), Qt::Key_X, Qt::ControlModifier);
+  QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("3"));
+  QCOMPARE(m_editor->text(), QStringLiteral("1,2,"));
+  QTest::keyClick(m_editor.get(), Qt::Key_Home);
+  QTest::keyClick(m_editor.get(), Qt::Key_V, Qt::ControlModifier);
+  QCOMPARE(m_editor->text(), QStringLiteral("31,2,"));
+  QTest::keyClick(m_editor.get(), Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClick(m_editor.get(), Qt::Key_C, Qt::ControlModifier);
+  QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("31,2,"));
+}
+
+void TestLineEditor::keysForTheDialogPassThrough_data() {
+  QTest::addColumn<int>("key");
+  QTest::addColumn<int>("modifiers");
+  QTest::newRow("enter") << int(Qt::Key_Return) << int(Qt::NoModifier);
+  QTest::newRow("keypadEnter") << int(Qt::Key_Enter) << int(Qt::KeypadModifier);
+  QTest::newRow("escape") << int(Qt::Key_Escape) << int(Qt::NoModifier);
+  QTest::newRow("tab") << int(Qt::Key_Tab) << int(Qt::NoModifier);
+  QTest::newRow("help") << int(Qt::Key_F1) << int(Qt::NoModifier);
+  QTest::newRow("mnemonic") << int(Qt::Key_S) << int(Qt::AltModifier);
+}
+
+void TestLineEditor::keysForTheDialogPassThrough() {
+  QFETCH(int, key);
+  QFETCH(int, modifiers);
+  m_editor->setText(QStringLiteral("3,2,1"));
+  QKeyEvent press(QEvent::KeyPress, key, Qt::KeyboardModifiers(modifiers),
+                  key == Qt::Key_S ? QStringLiteral("s") : QString());
+  QApplication::sendEvent(m_editor.get(), &press);
+  QVERIFY(!press.isAccepted());
+  QCOMPARE(m_editor->text(), QStringLiteral("3,2,1"));
+}
+
+void TestLineEditor::tabFocusSelectsAll() {
+  QWidget window;
+  auto* first = new LineEditor(&window);
+  auto* second = new LineEditor(&window);
+  second->setText(QStringLiteral("4,3,2,1"));
+  window.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&window));
+  first->setFocus();
+  QTest::keyClick(first, Qt::Key_Tab);
+  QCOMPARE(QApplication::focusWidget(), second);
+  QCOMPARE(second->selectedText(), QStringLiteral("4,3,2,1"));
+}
+
+void TestLineEditor::clickPlacesCursor() {
+  m_editor->setText(QStringLiteral("111,222"));
+  QTest::mouseClick(m_editor.get(), Qt::LeftButton, {}, QPoint(1, m_editor->height() / 2));
+  QCOMPARE(m_editor->cursorPosition(), 0);
+  QTest::mouseClick(m_editor.get(), Qt::LeftButton, {},
+                    QPoint(m_editor->width() - 2, m_editor->height() / 2));
+  QCOMPARE(m_editor->cursorPosition(), 7);
+  QTest::mouseDClick(m_editor.get(), Qt::LeftButton, {}, QPoint(4, m_editor->height() / 2));
+  QCOMPARE(m_editor->selectedText(), QStringLiteral("111"));
+}
+
+void TestLineEditor::hugeTextStaysWhole() {
+  // Far more than Qt's own line edit keeps; editing at both ends leaves the rest intact.
+  QString text;
+  for (int mouse = 1; mouse <= 200000; ++mouse)
+    text += QString::number(mouse) + QLatin1Char(',');
+  m_editor->setText(text);
+  QTest::keyClicks(m_editor.get(), QStringLiteral("0"));
+  QTest::keyClick(m_editor.get(), Qt::Key_Home);
+  QTest::keyClick(m_editor.get(), Qt::Key_Delete);
+  m_editor->repaint();
+  QCOMPARE(m_editor->text().size(), text.size());
+  QCOMPARE(m_editor->text(), text.mid(1) + QLatin1Char('0'));
+}
+
+int main(int argc, char** argv) {
+  const auto session = fw::platform::StartWindowSystem(argc, argv);
+  TestLineEditor test;
+  return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_lineeditor.moc"
