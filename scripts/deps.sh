@@ -1,15 +1,15 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages that building, testing or running Velmora needs, when missing.
-# Usage: scripts/deps.sh [build] [test] [run]
+# Usage: scripts/deps.sh [build] [test]
 set -euo pipefail
 
 packages=()
 for need in "$@"; do
   case "$need" in
-    build) packages+=(cmake ninja-build g++) ;;
-    test) packages+=(libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev clang-format) ;;
-    run) ;;
-    *) echo "deps.sh: unknown need '$need' (build, test, run)" >&2; exit 2 ;;
+    build) packages+=(cmake ninja-build g++ qt6-base-dev qt6-translations-l10n) ;;
+    test) packages+=(libgtest-dev libbenchmark-dev clang libclang-rt-14-dev clang-format
+                     fonts-dejavu-core) ;;
+    *) echo "deps.sh: unknown need '$need' (build, test)" >&2; exit 2 ;;
   esac
 done
 
@@ -24,4 +24,4 @@ echo "Installing: ${missing[*]}"
 sudo=()
 [ "$(id -u)" -eq 0 ] || sudo=(sudo)
 "${sudo[@]}" apt-get update -q
-DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
+"${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q "${missing[@]}"
