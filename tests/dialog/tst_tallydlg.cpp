@@ -28,6 +28,7 @@
 
 #include <cstring>
 #include <memory>
+#include <stdexcept>
 
 namespace {
 
@@ -88,6 +89,8 @@ private slots:
   void missingHelpFile();
   void outOfMemoryInCommand();
   void outOfMemoryInExchange();
+  void otherExceptionIsShown();
+  void missingTemplate();
   void millionMouseReport();
   void pastedTextArrivesWhole();
   void germanContextMenu();
@@ -397,6 +400,32 @@ void TestTallyDialog::outOfMemoryInExchange() {
              QStringLiteral("Maus 1 gewann 0mal.\nMaus 2 gewann 1mal.\nMaus 3 gewann 1mal.\n"));
     QCOMPARE(field->text(), order);
   });
+}
+
+// A dialog whose command fails with an exception of its own.
+class FailingDialog : public CTallyDlg {
+protected:
+  void OnOK() override { throw std::runtime_error("Die Z\xE4hlung ist gescheitert."); }
+};
+
+void TestTallyDialog::otherExceptionIsShown() {
+  FailingDialog dialog;
+  RunDialog(dialog, [](fw::DialogWindow* window) {
+    const SeenBox box = CloseNextBox([&] { QTest::keyClick(OrderField(window), Qt::Key_Return); });
+    QCOMPARE(box.text, QStringLiteral("Die Zählung ist gescheitert."));
+    QCOMPARE(box.type & MB_ICONMASK, MB_ICONEXCLAMATION);
+    QVERIFY(box.onTop);
+    QVERIFY(window->isVisible());
+  });
+}
+
+void TestTallyDialog::missingTemplate() {
+  CDialog dialog(4711);
+  INT_PTR result = 0;
+  const SeenBox box = CloseNextBox([&] { result = dialog.DoModal(); });
+  QCOMPARE(result, INT_PTR(-1));
+  QCOMPARE(box.text, QStringLiteral("Das Dialogfeld konnte nicht erstellt werden."));
+  QCOMPARE(box.type & MB_ICONMASK, MB_ICONHAND);
 }
 
 void TestTallyDialog::millionMouseReport() {
