@@ -1,4 +1,5 @@
 // Measures the whole statistics command, text to report, against a floor of plain copying.
+#include "stackorder.h"
 #include "tally.h"
 
 #include <benchmark/benchmark.h>
@@ -35,17 +36,7 @@ std::string MakeText(Shape shape, std::int32_t mice) {
       order.push_back(m);
   } else {
     std::mt19937 random(12345);
-    std::bernoulli_distribution push(0.5);
-    std::vector<std::int32_t> stack;
-    std::int32_t next = 1;
-    while (next <= mice || !stack.empty()) {
-      if (next <= mice && (stack.empty() || push(random))) {
-        stack.push_back(next++);
-      } else {
-        order.push_back(stack.back());
-        stack.pop_back();
-      }
-    }
+    order = RandomStackOrder(random, mice);
   }
   std::string text;
   for (const std::int32_t m : order) {

@@ -1,5 +1,5 @@
 // Tests of the Velmora dialog through its real widgets, on Qt's offscreen platform.
-#include "allocfail.h"
+#include "allocationhooks.h"
 #include "ctallyapp.h"
 #include "ctallydlg.h"
 #include "dialogdriver.h"

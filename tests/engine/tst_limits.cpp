@@ -1,33 +1,12 @@
 // Shows that a huge typed number is answered without sizing anything by it.
+#include "allocationhooks.h"
 #include "tally.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <new>
 #include <vector>
 
 namespace {
-
-// The largest single request to operator new while watching is on.
-bool g_watching = false;
-std::size_t g_largest = 0;
-
-void* Allocate(std::size_t size) {
-  if (g_watching && size > g_largest)
-    g_largest = size;
-  if (void* block = std::malloc(size ? size : 1))
-    return block;
-  throw std::bad_alloc();
-}
-
-std::size_t LargestAllocation(void (*work)()) {
-  g_largest = 0;
-  g_watching = true;
-  work();
-  g_watching = false;
-  return g_largest;
-}
 
 TEST(Limits, HugeNumberIsImpossibleAtOnce) {
   static std::string shown;
@@ -57,22 +36,3 @@ TEST(Limits, TablesGrowWithTheEntries) {
 }
 
 } // namespace
-
-void* operator new(std::size_t size) {
-  return Allocate(size);
-}
-void* operator new[](std::size_t size) {
-  return Allocate(size);
-}
-void operator delete(void* block) noexcept {
-  std::free(block);
-}
-void operator delete[](void* block) noexcept {
-  std::free(block);
-}
-void operator delete(void* block, std::size_t) noexcept {
-  std::free(block);
-}
-void operator delete[](void* block, std::size_t) noexcept {
-  std::free(block);
-}

@@ -1,4 +1,5 @@
 // Compares the engine with a slow, literal model of the passage on many orders and texts.
+#include "stackorder.h"
 #include "tally.h"
 
 #include <gtest/gtest.h>
@@ -110,23 +111,6 @@ TEST(Model, EveryPermutationUpToSeven) {
       EXPECT_EQ(!tally::RunPassage(order, n).bImpossible, AvoidsThreeOneTwo(order)) << text;
     } while (std::next_permutation(order.begin(), order.end()));
   }
-}
-
-// A random order that a stack can produce from 1..n, by random pushes and pops.
-std::vector<std::int32_t> RandomStackOrder(std::mt19937& random, std::int32_t n) {
-  std::vector<std::int32_t> order;
-  std::vector<std::int32_t> stack;
-  std::int32_t next = 1;
-  std::bernoulli_distribution push(0.5);
-  while (next <= n || !stack.empty()) {
-    if (next <= n && (stack.empty() || push(random))) {
-      stack.push_back(next++);
-    } else {
-      order.push_back(stack.back());
-      stack.pop_back();
-    }
-  }
-  return order;
 }
 
 TEST(Model, RandomTextsOfDigitsAndCommas) {

@@ -1,4 +1,4 @@
-// Makes one chosen allocation fail, to show what the program does when memory runs out.
+// Watches and fails allocations, to show what code asks of the heap and what it does without.
 #pragma once
 
 #include <cstddef>
@@ -8,3 +8,6 @@ void FailNextAllocationOfSize(std::size_t size);
 
 // True until the armed failure has happened.
 bool AllocationFailurePending();
+
+// The largest single request to operator new while work runs.
+std::size_t LargestAllocation(void (*work)());
