@@ -53,6 +53,23 @@ Rect CenterWindow(const Rect& over, const Rect& workArea, int width, int height)
           height};
 }
 
+int LabelledControl(std::span<const DialogItem> items, std::size_t label) {
+  const Rect& text = items[label].rect;
+  int found = -1;
+  int nearest = 0;
+  for (const DialogItem& item : items) {
+    const Rect& field = item.rect;
+    const bool sameLine = field.y < text.y + text.height && text.y < field.y + field.height;
+    const int gap = field.x - (text.x + text.width);
+    if (item.kind == ControlKind::Edit && sameLine && field.x >= text.x &&
+        (found == -1 || gap < nearest)) {
+      found = item.id;
+      nearest = gap;
+    }
+  }
+  return found;
+}
+
 void RegisterDialogTemplate(const DialogTemplate& dialog) {
   TheResources().dialogs[dialog.id] = &dialog;
 }

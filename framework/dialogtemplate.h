@@ -80,6 +80,10 @@ Rect DialogUnitsToPixels(const Rect& units, BaseUnits base);
 // as it fits there, its top-left corner first.
 Rect CenterWindow(const Rect& over, const Rect& workArea, int width, int height);
 
+// The control that a static text names: the nearest edit control to its right on the same
+// line, as a label stands before its field; -1 if there is none.
+int LabelledControl(std::span<const DialogItem> items, std::size_t label);
+
 // Makes a template findable by DoModal under its id; the program's resources call this.
 void RegisterDialogTemplate(const DialogTemplate& dialog);
 const DialogTemplate* FindDialogTemplate(UINT id);

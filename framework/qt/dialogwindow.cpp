@@ -60,6 +60,14 @@ DialogWindow::DialogWindow(CDialog& dialog, const DialogTemplate& dialogTemplate
 
   for (const DialogItem& item : dialogTemplate.items)
     CreateControl(item);
+
+  // A label names its field for assistive technology, and its mnemonic moves the focus there.
+  for (std::size_t i = 0; i < dialogTemplate.items.size(); ++i) {
+    if (dialogTemplate.items[i].kind != ControlKind::Static)
+      continue;
+    if (QWidget* field = Control(LabelledControl(dialogTemplate.items, i)))
+      m_labels[i]->setBuddy(field);
+  }
 }
 
 void DialogWindow::CreateControl(const DialogItem& item) {
@@ -87,6 +95,7 @@ void DialogWindow::CreateControl(const DialogItem& item) {
     auto* label = new QLabel(text, this);
     label->setTextFormat(Qt::PlainText);
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_labels[static_cast<std::size_t>(&item - m_template.items.data())] = label;
     widget = label;
     break;
   }

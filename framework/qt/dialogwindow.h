@@ -9,6 +9,7 @@
 #include <map>
 
 class CDialog;
+class QLabel;
 
 namespace fw {
 
@@ -47,6 +48,8 @@ private:
   QWidget* m_owner;
   BaseUnits m_baseUnits;
   std::map<int, QWidget*> m_controls;
+  // The static texts, by their index in the template.
+  std::map<std::size_t, QLabel*> m_labels;
   QWidget* m_firstTabStop = nullptr;
   Placement* m_placement = nullptr;
   bool m_ended = false;

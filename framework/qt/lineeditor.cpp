@@ -2,6 +2,7 @@
 // testing measure from there, so their cost depends on the width of the field, not the text.
 #include "lineeditor.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -52,6 +53,20 @@ void LineEditor::setText(const QString& text) {
 
 QString LineEditor::selectedText() const {
   return m_text.mid(selectionStart(), selectionEnd() - selectionStart());
+}
+
+void LineEditor::setSelection(int anchor, int cursor) {
+  m_anchor = std::clamp<qsizetype>(anchor, 0, m_text.size());
+  MoveCursor(std::clamp<qsizetype>(cursor, 0, m_text.size()), true);
+}
+
+QRect LineEditor::characterRect(int index) const {
+  const QRect area = TextArea();
+  const qsizetype at = std::clamp<qsizetype>(index, 0, m_text.size());
+  const int width = at < m_text.size() ? CharWidth(at) : 1;
+  // Characters before the first in sight lie left of the field.
+  const int x = at < m_first ? area.left() - width : XOf(at);
+  return {x, area.top(), width, area.height()};
 }
 
 void LineEditor::selectAll() {
@@ -335,6 +350,12 @@ void LineEditor::ReplaceSelection(const QString& text) {
 }
 
 void LineEditor::Apply(const Edit& edit, bool forward) {
+  if (QAccessible::isActive()) {
+    QAccessibleTextUpdateEvent changed(this, static_cast<int>(edit.position),
+                                       forward ? edit.removed : edit.inserted,
+                                       forward ? edit.inserted : edit.removed);
+    QAccessible::updateAccessibility(&changed);
+  }
   if (forward) {
     m_text.replace(edit.position, edit.removed.size(), edit.inserted);
     m_cursor = m_anchor = edit.position + edit.inserted.size();
@@ -354,6 +375,10 @@ void LineEditor::MoveCursor(qsizetype position, bool keepAnchor) {
   m_cursor = position;
   if (!keepAnchor)
     m_anchor = position;
+  if (QAccessible::isActive()) {
+    QAccessibleTextCursorEvent moved(this, static_cast<int>(m_cursor));
+    QAccessible::updateAccessibility(&moved);
+  }
   EnsureCursorVisible();
   RestartBlinking();
   update();

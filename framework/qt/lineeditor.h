@@ -27,8 +27,18 @@ public:
   void setText(const QString& text);
 
   int cursorPosition() const { return static_cast<int>(m_cursor); }
+  bool hasSelectedText() const { return hasSelection(); }
+  int selectionStart() const { return static_cast<int>(std::min(m_cursor, m_anchor)); }
+  int selectionEnd() const { return static_cast<int>(std::max(m_cursor, m_anchor)); }
   QString selectedText() const;
+  // Selects from anchor to cursor; equal positions just place the cursor.
+  void setSelection(int anchor, int cursor);
   void selectAll();
+
+  // Where the character at index is drawn, and which position is nearest to x; for the parts
+  // of the text out of sight the rectangle lies outside the field.
+  QRect characterRect(int index) const;
+  int characterAt(int x) const { return static_cast<int>(PositionAt(x)); }
 
   void undo();
   void redo();
@@ -64,8 +74,6 @@ private:
   };
 
   bool hasSelection() const { return m_cursor != m_anchor; }
-  qsizetype selectionStart() const { return std::min(m_cursor, m_anchor); }
-  qsizetype selectionEnd() const { return std::max(m_cursor, m_anchor); }
 
   // Replaces the selection with text, as typing and pasting do, and records it for undo.
   void ReplaceSelection(const QString& text);

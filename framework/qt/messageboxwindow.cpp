@@ -49,6 +49,8 @@ MessageBoxWindow::MessageBoxWindow(QWidget* owner, QString text, const QString& 
       m_text(std::move(text)), m_type(type) {
   setObjectName(QStringLiteral("fw-messagebox"));
   setWindowTitle(caption);
+  // The program's icon, which the box would not take from its owner by itself.
+  setWindowIcon(owner ? owner->windowIcon() : QApplication::windowIcon());
   setWindowModality(Qt::ApplicationModal);
   if (type & MB_SYSTEMMODAL)
     setWindowFlag(Qt::WindowStaysOnTopHint);
@@ -96,6 +98,7 @@ MessageBoxWindow::MessageBoxWindow(QWidget* owner, QString text, const QString& 
     view->setSelectionMode(QAbstractItemView::ExtendedSelection);
     view->setEditTriggers(QAbstractItemView::NoEditTriggers);
     view->installEventFilter(this);
+    view->setAccessibleName(caption);
     const QString longest =
         model->data(model->index(model->longestRow()), Qt::DisplayRole).toString();
     const int width = metrics.horizontalAdvance(longest) +

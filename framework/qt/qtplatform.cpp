@@ -3,10 +3,12 @@
 
 #include "desktophelpengine.h"
 #include "dialogwindow.h"
+#include "lineeditoraccessible.h"
 #include "messageboxwindow.h"
 #include "qtext.h"
 #include "qticon.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QFile>
 #include <QImageReader>
@@ -30,6 +32,7 @@ public:
   QtSession(int argc, char** argv) : m_argc(argc), m_application(m_argc, argv) {
     // The program speaks German whatever the system's language, and so do Qt's own widgets.
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    QAccessible::installFactory(LineEditorAccessible::Factory);
     if (m_translator.load(QStringLiteral("qtbase_de"),
                           QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
       QCoreApplication::installTranslator(&m_translator);

@@ -11,6 +11,7 @@
 #include "tally.h"
 
 #include <QAbstractItemView>
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
@@ -94,6 +95,7 @@ private slots:
   void millionMouseReport();
   void pastedTextArrivesWhole();
   void germanContextMenu();
+  void accessibility();
 };
 
 void TestTallyDialog::startUp() {
@@ -138,6 +140,17 @@ void TestTallyDialog::startUp() {
             window->baseUnits().x);
     QCOMPARE(button->text(), QStringLiteral("&Statistik"));
     QVERIFY(button->isDefault());
+
+    // Nothing is cut: the texts fit their controls, the controls fit the dialog.
+    QVERIFY(label->fontMetrics().horizontalAdvance(label->text()) <= label->width());
+    QVERIFY(button->fontMetrics().horizontalAdvance(QStringLiteral("Statistik")) < button->width());
+    for (QWidget* widget : {static_cast<QWidget*>(label), static_cast<QWidget*>(field),
+                            static_cast<QWidget*>(button)})
+      QVERIFY(window->rect().contains(widget->geometry()));
+    // Run under QT_SCALE_FACTOR as well, the dialog keeps all of this at that pixel ratio.
+    const qreal ratio =
+        qEnvironmentVariableIsSet("QT_SCALE_FACTOR") ? qgetenv("QT_SCALE_FACTOR").toDouble() : 1.0;
+    QCOMPARE(window->devicePixelRatio(), ratio);
 
     // Empty and focused, and the window carries the program's icon.
     QVERIFY(field->text().isEmpty());
@@ -487,6 +500,43 @@ void TestTallyDialog::germanContextMenu() {
       texts << action->text().remove(QLatin1Char('&')).section(QLatin1Char('\t'), 0, 0);
     for (const char* expected : {"Rückgängig", "Ausschneiden", "Kopieren", "Einfügen"})
       QVERIFY2(texts.contains(QString::fromUtf8(expected)), qPrintable(texts.join(", ")));
+  });
+}
+
+void TestTallyDialog::accessibility() {
+  CTallyDlg dialog;
+  RunDialog(dialog, [](fw::DialogWindow* window) {
+    fw::LineEditor* field = OrderField(window);
+    QTest::keyClicks(field, QStringLiteral("2,3,1"));
+    QAccessibleInterface* fieldAccess = QAccessible::queryAccessibleInterface(field);
+    QVERIFY(fieldAccess);
+    QCOMPARE(fieldAccess->role(), QAccessible::EditableText);
+    QCOMPARE(fieldAccess->text(QAccessible::Name), QStringLiteral("Ankunftsreihenfolge:"));
+    QCOMPARE(fieldAccess->text(QAccessible::Value), QStringLiteral("2,3,1"));
+    QAccessibleTextInterface* text = fieldAccess->textInterface();
+    QVERIFY(text);
+    QCOMPARE(text->characterCount(), 5);
+    QCOMPARE(text->cursorPosition(), 5);
+    QCOMPARE(text->text(2, 3), QStringLiteral("3"));
+
+    QAccessibleInterface* buttonAccess =
+        QAccessible::queryAccessibleInterface(StatisticsButton(window));
+    QCOMPARE(buttonAccess->role(), QAccessible::Button);
+    QCOMPARE(buttonAccess->text(QAccessible::Name), QStringLiteral("Statistik"));
+
+    // The answer is read out from the result box, which carries the program's icon.
+    QStringList read;
+    qint64 iconKey = 0;
+    CloseNextBox([&] { QTest::keyClick(field, Qt::Key_Return); },
+                 [&](fw::MessageBoxWindow* box) {
+                   iconKey = box->windowIcon().cacheKey();
+                   QAccessibleInterface* boxAccess = QAccessible::queryAccessibleInterface(box);
+                   for (int i = 0; i < boxAccess->childCount(); ++i)
+                     if (boxAccess->child(i)->role() == QAccessible::StaticText)
+                       read << boxAccess->child(i)->text(QAccessible::Name);
+                 });
+    QVERIFY2(read.contains(kReport231), qPrintable(read.join(QStringLiteral(" | "))));
+    QCOMPARE(iconKey, window->windowIcon().cacheKey());
   });
 }
 

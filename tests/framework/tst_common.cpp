@@ -105,6 +105,21 @@ INSTANTIATE_TEST_SUITE_P(
         CenterRow{"tallerThanWorkArea", {0, 0, 1000, 800}, {0, 0, 1000, 800}, 200, 900, 400, 0}),
     RowName());
 
+TEST(DialogTemplate, LabelNamesTheFieldToItsRight) {
+  using fw::ControlKind;
+  const fw::DialogItem items[] = {
+      {1001, ControlKind::Edit, "", {75, 5, 105, 14}, 0},
+      {1, ControlKind::PushButton, "&Statistik", {68, 25, 50, 14}, 0},
+      {-1, ControlKind::Static, "Ankunftsreihenfolge:", {5, 7, 66, 8}, 0},
+      {1002, ControlKind::Edit, "", {75, 40, 105, 14}, 0},
+      {1003, ControlKind::Edit, "", {200, 5, 50, 14}, 0},
+      {-1, ControlKind::Static, "Fu\xDFzeile", {5, 60, 66, 8}, 0},
+  };
+  // The nearer of two fields on its line; a label on a line of its own names nothing.
+  EXPECT_EQ(fw::LabelledControl(items, 2), 1001);
+  EXPECT_EQ(fw::LabelledControl(items, 5), -1);
+}
+
 TEST(Ansi, Windows1252BothWays) {
   const std::string ansi = "M\xF6glich \x80 \x84x\x93 \xDF \x81";
   const std::u16string text = u"M\u00F6glich \u20AC \u201Ex\u201C \u00DF \u0081";
