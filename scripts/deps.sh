@@ -8,7 +8,7 @@ for need in "$@"; do
   case "$need" in
     build) packages+=(cmake ninja-build g++ qt6-base-dev qt6-translations-l10n) ;;
     test) packages+=(libgtest-dev libbenchmark-dev clang libclang-rt-14-dev clang-format
-                     fonts-dejavu-core) ;;
+                     fonts-dejavu-core dpkg-dev file desktop-file-utils xvfb xauth xdotool) ;;
     *) echo "deps.sh: unknown need '$need' (build, test)" >&2; exit 2 ;;
   esac
 done

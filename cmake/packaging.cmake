@@ -1,0 +1,33 @@
+# Installation into the usual Linux places and the Debian package built from it.
+include(GNUInstallDirs)
+
+install(TARGETS velmora RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(FILES ${PROJECT_SOURCE_DIR}/res/velmora.desktop
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+foreach(size 16 32 48)
+  install(FILES ${PROJECT_SOURCE_DIR}/res/icons/velmora-${size}.png
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps
+          RENAME velmora.png)
+endforeach()
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME velmora)
+set(CPACK_PACKAGE_VENDOR "Velmora")
+set(CPACK_PACKAGE_CONTACT "Velmora maintainers <maintainers@velmora.invalid>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
+    "Zählt die Siege von Mäusen in einem einseitig offenen Gang")
+# CPack puts the summary first and indents these lines for the control file.
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
+    "Velmora ist ein kleines Programm mit deutscher Oberfläche. Man gibt die
+Reihenfolge ein, in der nummerierte Mäuse einen Gang verlassen haben, der nur
+an einem Ende offen ist. Velmora prüft, ob diese Reihenfolge möglich ist, und
+zählt für jede Maus, wie viele Begegnungen sie gewonnen hat.")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION math)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+# The libraries come from what the program links; Qt's German texts are data it loads.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-translations-l10n")
+include(CPack)

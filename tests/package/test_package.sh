@@ -1,0 +1,93 @@
+#!/usr/bin/env bash
+# Builds the Debian package from a build tree and checks it.
+#   contents BUILD_DIR: files, dependencies, desktop entry, and a start from a scratch root
+#   install BUILD_DIR:  a real install, start and removal; only on a throw-away system (CI as
+#                       root), skipped elsewhere with exit code 77
+set -euo pipefail
+
+mode=$1
+build=$2
+work=$(mktemp -d)
+xvfb_pid=
+program_pid=
+cleanup() {
+  [ -n "$program_pid" ] && kill "$program_pid" 2>/dev/null || true
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+if [ "$mode" = install ] && { [ "${CI:-}" != true ] || [ "$(id -u)" -ne 0 ]; }; then
+  echo "skipped: installing the package needs a throw-away system (CI=true, as root)"
+  exit 77
+fi
+
+cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work/out" >"$work/cpack.log" 2>&1 ||
+  { cat "$work/cpack.log"; fail "cpack failed"; }
+deb=$(ls "$work"/out/velmora_*.deb)
+
+# Starts the program at $1 on a private X server and waits for its dialog to appear.
+shows_dialog() {
+  local display=:$((100 + RANDOM % 800))
+  Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+  xvfb_pid=$!
+  for _ in $(seq 50); do
+    DISPLAY=$display xdotool getmouselocation >/dev/null 2>&1 && break
+    sleep 0.1
+  done
+  HOME="$work/home" DISPLAY=$display "$1" >"$work/program.log" 2>&1 &
+  program_pid=$!
+  DISPLAY=$display timeout 20 xdotool search --sync --name '^Velmora$' >/dev/null ||
+    { cat "$work/program.log"; fail "no Velmora window from $1"; }
+  kill "$program_pid"
+  wait "$program_pid" 2>/dev/null || true
+  program_pid=
+  kill "$xvfb_pid"
+  wait "$xvfb_pid" 2>/dev/null || true
+  xvfb_pid=
+}
+mkdir -p "$work/home"
+
+expected_files='./usr/bin/velmora
+./usr/share/applications/velmora.desktop
+./usr/share/icons/hicolor/16x16/apps/velmora.png
+./usr/share/icons/hicolor/32x32/apps/velmora.png
+./usr/share/icons/hicolor/48x48/apps/velmora.png'
+
+case "$mode" in
+contents)
+  files=$(dpkg-deb --fsys-tarfile "$deb" | tar -t | grep -v '/$' | sort)
+  [ "$files" = "$expected_files" ] || fail "unexpected files in the package:\n$files"
+
+  depends=$(dpkg-deb -f "$deb" Depends)
+  for needed in libqt6widgets6 libqt6gui6 libqt6core6 qt6-translations-l10n libstdc++6; do
+    grep -q "\b$needed\b" <<<"$depends" || fail "Depends lacks $needed: $depends"
+  done
+  [ "$(dpkg-deb -f "$deb" Package)" = velmora ] || fail "package name"
+
+  dpkg-deb -x "$deb" "$work/root"
+  desktop-file-validate "$work/root/usr/share/applications/velmora.desktop"
+  for size in 16 32 48; do
+    file "$work/root/usr/share/icons/hicolor/${size}x${size}/apps/velmora.png" |
+      grep -q "PNG image data, $size x $size" || fail "icon $size"
+  done
+  shows_dialog "$work/root/usr/bin/velmora"
+  ;;
+install)
+  DEBIAN_FRONTEND=noninteractive apt-get install -y -q "$deb" >"$work/apt.log" 2>&1 ||
+    { cat "$work/apt.log"; fail "apt-get install"; }
+  [ -x /usr/bin/velmora ] || fail "no /usr/bin/velmora after installing"
+  shows_dialog /usr/bin/velmora
+  DEBIAN_FRONTEND=noninteractive apt-get purge -y -q velmora >"$work/apt.log" 2>&1 ||
+    { cat "$work/apt.log"; fail "apt-get purge"; }
+  while read -r file; do
+    [ ! -e "/${file#./}" ] || fail "left behind after removal: /${file#./}"
+  done <<<"$expected_files"
+  ! dpkg -s velmora >/dev/null 2>&1 || fail "still registered after removal"
+  ;;
+*)
+  fail "unknown mode $mode"
+  ;;
+esac
+echo "package $mode: ok"
