@@ -48,10 +48,6 @@ INT_PTR CDialog::DoModal() {
     ~ActiveScope() { ModalDialogs().pop_back(); }
   } active(this);
 
-  fw::CallHandler([this] {
-    if (OnInitDialog())
-      m_peer->FocusFirstTabStop();
-  });
   const int result = m_peer->RunModal();
   m_peer.reset();
   return result;
@@ -86,6 +82,12 @@ std::string CDialog::GetDlgItemText(int nID) const {
 void CDialog::SetDlgItemText(int nID, std::string_view text) {
   if (m_peer)
     m_peer->SetItemText(nID, text);
+}
+
+bool CDialog::HandleInitDialog() {
+  bool focusFirst = false;
+  fw::CallHandler([this, &focusFirst] { focusFirst = OnInitDialog() != FALSE; });
+  return focusFirst;
 }
 
 void CDialog::ExecuteCommand(UINT nID) {

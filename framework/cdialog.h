@@ -35,6 +35,10 @@ public:
   // first, then the application's. Nothing that it throws reaches the caller.
   void ExecuteCommand(UINT nID);
 
+  // Called by the window system once the controls exist; true if the focus should go to the
+  // first tab stop.
+  bool HandleInitDialog();
+
   UINT GetHelpId() const { return m_nIDHelp; }
   fw::DialogPeer* GetPeer() const { return m_peer.get(); }
 

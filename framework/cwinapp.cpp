@@ -45,7 +45,7 @@ int CWinApp::Run() {
 
 HICON CWinApp::LoadIcon(UINT nIDResource) const {
   const char* fileName = fw::FindIconResource(nIDResource);
-  return fileName ? fw::platform::LoadIcon(fileName) : nullptr;
+  return fileName ? fw::platform::LoadIcon(nIDResource, fileName) : nullptr;
 }
 
 void CWinApp::WinHelp(DWORD dwData, UINT /*nCmd*/) {

@@ -24,9 +24,9 @@ public:
   virtual void SetItemText(int id, std::string_view text) = 0;
 
   virtual void SetIcon(HICON icon, bool big) = 0;
-  virtual void FocusFirstTabStop() = 0;
 
-  // Shows the dialog where it belongs and runs it until End is called; returns End's result.
+  // Creates the window, calls CDialog::HandleInitDialog once its controls exist, shows it where
+  // it belongs and runs it until End is called; returns End's result.
   virtual int RunModal() = 0;
   virtual void End(int result) = 0;
 };
@@ -58,8 +58,8 @@ std::unique_ptr<DialogPeer> CreateDialogPeer(CDialog& dialog, const DialogTempla
 // Shows a message box over owner (or over nothing) and returns the button that closed it.
 int ShowMessageBox(DialogPeer* owner, std::string_view text, std::string_view caption, UINT type);
 
-// Loads the large image of an icon file from the program's resources; nullptr if missing.
-HICON LoadIcon(const char* fileName);
+// Loads the large image of icon resource id, built from fileName; nullptr if missing.
+HICON LoadIcon(UINT id, const char* fileName);
 
 // The help engine used when the program installs none.
 HelpEngine& DefaultHelpEngine();

@@ -143,12 +143,10 @@ void DialogWindow::SetIcon(HICON icon, bool /*big*/) {
     setWindowIcon(platform::IconOf(icon));
 }
 
-void DialogWindow::FocusFirstTabStop() {
-  if (m_firstTabStop)
-    m_firstTabStop->setFocus(Qt::TabFocusReason);
-}
-
 int DialogWindow::RunModal() {
+  // The widgets exist from the constructor on.
+  if (m_dialog.HandleInitDialog() && m_firstTabStop)
+    m_firstTabStop->setFocus(Qt::TabFocusReason);
   if (m_ended)
     return m_result;
   PlaceWindow();

@@ -24,7 +24,6 @@ public:
   std::string GetItemText(int id) const override;
   void SetItemText(int id, std::string_view text) override;
   void SetIcon(HICON icon, bool big) override;
-  void FocusFirstTabStop() override;
   int RunModal() override;
   void End(int result) override;
 

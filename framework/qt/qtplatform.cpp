@@ -77,7 +77,7 @@ int ShowMessageBox(DialogPeer* owner, std::string_view text, std::string_view ca
   return IDOK;
 }
 
-HICON LoadIcon(const char* fileName) {
+HICON LoadIcon(UINT /*id*/, const char* fileName) {
   // Loaded once per file and kept, as resource icons are.
   static std::map<std::string, std::unique_ptr<Icon>> icons;
   auto& icon = icons[fileName];
