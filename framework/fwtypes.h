@@ -3,6 +3,16 @@
 
 #include <cstdint>
 
+#ifdef _WIN32
+// On Windows the system's own types, identifiers and flags are the ones programs use.
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
+#else
 using BOOL = int;
 using UINT = unsigned int;
 using DWORD = std::uint32_t;
@@ -22,11 +32,6 @@ using HICON = fw::Icon*;
 inline constexpr UINT IDOK = 1;
 inline constexpr UINT IDCANCEL = 2;
 
-// Framework commands and resources.
-inline constexpr UINT ID_HELP = 0xE146;
-inline constexpr UINT AFX_IDS_APP_TITLE = 0xE000;
-inline constexpr DWORD HID_BASE_RESOURCE = 0x20000;
-
 // Message box types: the buttons in the low bits, then the icon, then the modality.
 inline constexpr UINT MB_OK = 0x0000;
 inline constexpr UINT MB_ICONHAND = 0x0010;
@@ -38,3 +43,9 @@ inline constexpr UINT MB_SYSTEMMODAL = 0x1000;
 
 // Help commands.
 inline constexpr UINT HELP_CONTEXT = 0x0001;
+#endif
+
+// Framework commands and resources.
+inline constexpr UINT ID_HELP = 0xE146;
+inline constexpr UINT AFX_IDS_APP_TITLE = 0xE000;
+inline constexpr DWORD HID_BASE_RESOURCE = 0x20000;

@@ -1,0 +1,111 @@
+// Creates the dialog from the template in memory and runs it in the back end's modal loop;
+// commands, the close box and F1 go to the CDialog.
+#include "win32dialog.h"
+
+#include "../ansi.h"
+#include "../cdialog.h"
+#include "win32dialogtemplate.h"
+#include "win32modal.h"
+
+namespace fw {
+
+Win32Dialog::Win32Dialog(CDialog& dialog, const DialogTemplate& dialogTemplate, HWND owner)
+    : m_dialog(dialog), m_template(dialogTemplate), m_owner(owner) {}
+
+Win32Dialog::~Win32Dialog() {
+  if (m_window)
+    DestroyWindow(m_window);
+}
+
+std::string Win32Dialog::GetItemText(int id) const {
+  HWND control = GetDlgItem(m_window, id);
+  if (!control)
+    return {};
+  std::u16string text(static_cast<std::size_t>(GetWindowTextLengthW(control)) + 1, u'\0');
+  const int length = GetWindowTextW(control, reinterpret_cast<wchar_t*>(text.data()),
+                                    static_cast<int>(text.size()));
+  text.resize(static_cast<std::size_t>(std::max(length, 0)));
+  return Utf16ToAnsi(text);
+}
+
+void Win32Dialog::SetItemText(int id, std::string_view text) {
+  const std::u16string wide = AnsiToUtf16(text);
+  SetDlgItemTextW(m_window, id, reinterpret_cast<const wchar_t*>(wide.c_str()));
+}
+
+void Win32Dialog::SetIcon(HICON icon, bool big) {
+  if (icon)
+    SendMessageW(m_window, WM_SETICON, big ? ICON_BIG : ICON_SMALL, reinterpret_cast<LPARAM>(icon));
+}
+
+int Win32Dialog::RunModal() {
+  const std::vector<WORD> memory = BuildWin32Template(m_template);
+  m_window = CreateDialogIndirectParamW(GetModuleHandleW(nullptr),
+                                        reinterpret_cast<LPCDLGTEMPLATEW>(memory.data()), m_owner,
+                                        &Win32Dialog::DialogProc, reinterpret_cast<LPARAM>(this));
+  if (!m_window)
+    return -1;
+  if (!m_ended) {
+    ShowWindow(m_window, SW_SHOW);
+    RunModalLoop(m_window, m_owner, m_ended, [this](const MSG& message) {
+      // F1 alone asks for help; with Shift, Ctrl or Alt it does nothing.
+      if (message.message == WM_KEYDOWN && message.wParam == VK_F1 &&
+          (message.hwnd == m_window || IsChild(m_window, message.hwnd))) {
+        if (NoModifierKeys())
+          m_dialog.ExecuteCommand(ID_HELP);
+        return true;
+      }
+      return false;
+    });
+  }
+  ShowWindow(m_window, SW_HIDE);
+  DestroyWindow(m_window);
+  m_window = nullptr;
+  return m_result;
+}
+
+void Win32Dialog::End(int result) {
+  m_ended = true;
+  m_result = result;
+  // Wake the loop so that it sees the end.
+  PostMessageW(m_window, WM_NULL, 0, 0);
+}
+
+INT_PTR CALLBACK Win32Dialog::DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_INITDIALOG) {
+    auto* self = reinterpret_cast<Win32Dialog*>(lParam);
+    SetWindowLongPtrW(window, DWLP_USER, lParam);
+    self->m_window = window;
+  }
+  auto* self = reinterpret_cast<Win32Dialog*>(GetWindowLongPtrW(window, DWLP_USER));
+  return self ? self->Handle(message, wParam, lParam) : FALSE;
+}
+
+INT_PTR Win32Dialog::Handle(UINT message, WPARAM wParam, LPARAM /*lParam*/) {
+  switch (message) {
+  case WM_INITDIALOG: {
+    // The program sets no limit on the text; the system's default would be 30,000 characters.
+    for (const DialogItem& item : m_template.items)
+      if (item.kind == ControlKind::Edit)
+        SendDlgItemMessageW(m_window, item.id, EM_SETLIMITTEXT, 0, 0);
+    // A template at 0, 0 is centred; any other position stays as the template puts it.
+    if (m_owner || (m_template.rect.x == 0 && m_template.rect.y == 0))
+      PlaceCentred(m_window, m_owner);
+    // TRUE lets the dialog manager put the focus on the first tab stop.
+    return m_dialog.HandleInitDialog() ? TRUE : FALSE;
+  }
+  case WM_COMMAND:
+    // Clicks, Enter (the default button's id), Esc (IDCANCEL) and mnemonics; other control
+    // notifications are not commands.
+    if (HIWORD(wParam) == BN_CLICKED)
+      m_dialog.ExecuteCommand(LOWORD(wParam));
+    return TRUE;
+  case WM_CLOSE:
+    m_dialog.ExecuteCommand(IDCANCEL);
+    return TRUE;
+  default:
+    return FALSE;
+  }
+}
+
+} // namespace fw

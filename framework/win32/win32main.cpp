@@ -1,0 +1,9 @@
+// The entry point of a Windows program belongs to the framework, which then runs the
+// application object.
+#include "../cwinapp.h"
+
+#include <cstdlib>
+
+int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
+  return AfxWinMain(__argc, __argv);
+}

@@ -1,0 +1,21 @@
+// The modal loop that the Windows back end's dialogs and boxes run in.
+#pragma once
+
+#include <windows.h>
+
+#include <functional>
+
+namespace fw {
+
+// Runs messages for window until ended is set, with owner disabled meanwhile. preTranslate may
+// take a message before the dialog manager sees it (F1, Ctrl+C) and returns true if it did.
+void RunModalLoop(HWND window, HWND owner, const bool& ended,
+                  const std::function<bool(const MSG&)>& preTranslate);
+
+// True if none of Shift, Ctrl and Alt is held down.
+bool NoModifierKeys();
+
+// Centres window over owner, or in the work area without one, keeping it inside the work area.
+void PlaceCentred(HWND window, HWND owner);
+
+} // namespace fw

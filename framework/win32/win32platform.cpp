@@ -1,0 +1,95 @@
+// The Windows back end's side of the framework: paths, icons, boxes, help and dialogs.
+#include "../platform.h"
+
+#include "../ansi.h"
+#include "../helpengine.h"
+#include "win32dialog.h"
+#include "win32scrollbox.h"
+
+#include <memory>
+
+namespace fw::platform {
+
+namespace {
+
+// Nothing to start or stop: the window system is there for every process.
+class Win32Session : public Session {};
+
+// The system's help engine, asked for a context in the help file.
+class WinHelpEngine : public HelpEngine {
+public:
+  bool ShowContext(const std::string& helpFile, DWORD context) override {
+    return ::WinHelpA(GetActiveWindow(), helpFile.c_str(), HELP_CONTEXT, context) != FALSE;
+  }
+};
+
+HWND WindowOf(DialogPeer* peer) {
+  auto* dialog = dynamic_cast<Win32Dialog*>(peer);
+  return dialog ? dialog->window() : nullptr;
+}
+
+} // namespace
+
+std::unique_ptr<Session> StartWindowSystem(int& /*argc*/, char** /*argv*/) {
+  return std::make_unique<Win32Session>();
+}
+
+int RunMessageLoop() {
+  MSG message;
+  while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+    TranslateMessage(&message);
+    DispatchMessageW(&message);
+  }
+  return static_cast<int>(message.wParam);
+}
+
+std::u16string ExecutablePath() {
+  std::u16string path(MAX_PATH, u'\0');
+  for (;;) {
+    const DWORD length = GetModuleFileNameW(nullptr, reinterpret_cast<wchar_t*>(path.data()),
+                                            static_cast<DWORD>(path.size()));
+    if (length < path.size()) {
+      path.resize(length);
+      return path;
+    }
+    path.resize(path.size() * 2);
+  }
+}
+
+std::string NativePath(std::u16string_view path) {
+  // The system's ANSI functions, WinHelpA among them, take paths in the ANSI code page.
+  const auto* wide = reinterpret_cast<const wchar_t*>(path.data());
+  const int size = static_cast<int>(path.size());
+  const int bytes = WideCharToMultiByte(CP_ACP, 0, wide, size, nullptr, 0, nullptr, nullptr);
+  std::string native(static_cast<std::size_t>(bytes), '\0');
+  WideCharToMultiByte(CP_ACP, 0, wide, size, native.data(), bytes, nullptr, nullptr);
+  return native;
+}
+
+std::unique_ptr<DialogPeer> CreateDialogPeer(CDialog& dialog, const DialogTemplate& dialogTemplate,
+                                             DialogPeer* owner) {
+  return std::make_unique<Win32Dialog>(dialog, dialogTemplate, WindowOf(owner));
+}
+
+int ShowMessageBox(DialogPeer* owner, std::string_view text, std::string_view caption, UINT type) {
+  const std::u16string wideText = AnsiToUtf16(text);
+  const std::u16string wideCaption = AnsiToUtf16(caption);
+  if (!FitsMessageBox(wideText))
+    return ShowScrollingBox(WindowOf(owner), wideText, wideCaption, type);
+  return MessageBoxW(WindowOf(owner), reinterpret_cast<const wchar_t*>(wideText.c_str()),
+                     reinterpret_cast<const wchar_t*>(wideCaption.c_str()), type);
+}
+
+HICON LoadIcon(UINT id, const char* /*fileName*/) {
+  // The icon file is built into the executable as resource id.
+  return static_cast<HICON>(LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(id), IMAGE_ICON,
+                                       GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON),
+                                       LR_DEFAULTCOLOR));
+}
+
+HelpEngine& DefaultHelpEngine() {
+  static WinHelpEngine engine;
+  return engine;
+}
+
+} // namespace fw::platform

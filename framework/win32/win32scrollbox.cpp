@@ -1,0 +1,232 @@
+// An owner-drawn list box without data of its own: it asks for each visible line when it
+// paints, so a report of a million lines opens at once.
+#include "win32scrollbox.h"
+
+#include "../dialogtemplate.h"
+#include "win32modal.h"
+
+#include <vector>
+
+namespace fw {
+
+namespace {
+
+constexpr int kListId = 100;
+constexpr int kIconId = 101;
+
+// Where each line starts; a final line feed opens no empty line after it.
+std::vector<std::size_t> LineStarts(const std::u16string& text) {
+  std::vector<std::size_t> starts;
+  for (std::size_t start = 0; start < text.size();) {
+    starts.push_back(start);
+    const std::size_t end = text.find(u'\n', start);
+    start = end == std::u16string::npos ? text.size() : end + 1;
+  }
+  return starts;
+}
+
+int MessageFontHeight() {
+  NONCLIENTMETRICSW metrics{};
+  metrics.cbSize = sizeof(metrics);
+  SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof(metrics), &metrics, 0);
+  const int height = metrics.lfMessageFont.lfHeight;
+  return (height < 0 ? -height : height) + 3;
+}
+
+RECT WorkArea() {
+  RECT area{};
+  SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0);
+  return area;
+}
+
+struct ScrollBox {
+  const std::u16string& text;
+  std::vector<std::size_t> starts;
+  UINT type;
+  HFONT font = nullptr;
+  bool ended = false;
+
+  std::u16string Line(std::size_t row) const {
+    const std::size_t start = starts[row];
+    std::size_t end = row + 1 < starts.size() ? starts[row + 1] - 1 : text.size();
+    if (end > start && text[end - 1] == u'\n')
+      --end;
+    return text.substr(start, end - start);
+  }
+
+  void CopyAll(HWND window) const {
+    if (!OpenClipboard(window))
+      return;
+    EmptyClipboard();
+    // CRLF line ends, as the clipboard's text expects.
+    std::u16string copy;
+    copy.reserve(text.size() + starts.size());
+    for (const char16_t c : text) {
+      if (c == u'\n')
+        copy += u'\r';
+      copy += c;
+    }
+    if (HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, (copy.size() + 1) * sizeof(char16_t))) {
+      auto* out = static_cast<char16_t*>(GlobalLock(memory));
+      std::char_traits<char16_t>::copy(out, copy.c_str(), copy.size() + 1);
+      GlobalUnlock(memory);
+      if (!SetClipboardData(CF_UNICODETEXT, memory))
+        GlobalFree(memory);
+    }
+    CloseClipboard();
+  }
+};
+
+LPCWSTR IconOf(UINT type) {
+  switch (type & MB_ICONMASK) {
+  case MB_ICONHAND:
+    return IDI_HAND;
+  case MB_ICONQUESTION:
+    return IDI_QUESTION;
+  case MB_ICONASTERISK:
+    return IDI_ASTERISK;
+  default:
+    return IDI_EXCLAMATION;
+  }
+}
+
+INT_PTR CALLBACK BoxProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_INITDIALOG)
+    SetWindowLongPtrW(window, DWLP_USER, lParam);
+  auto* box = reinterpret_cast<ScrollBox*>(GetWindowLongPtrW(window, DWLP_USER));
+  if (!box)
+    return FALSE;
+  switch (message) {
+  case WM_INITDIALOG: {
+    HWND list = GetDlgItem(window, kListId);
+    SendMessageW(list, LB_SETCOUNT, box->starts.size(), 0);
+    SendDlgItemMessageW(window, kIconId, STM_SETICON,
+                        reinterpret_cast<WPARAM>(::LoadIconW(nullptr, IconOf(box->type))), 0);
+    SetWindowTextW(list, L"");
+    return TRUE;
+  }
+  case WM_MEASUREITEM:
+    reinterpret_cast<MEASUREITEMSTRUCT*>(lParam)->itemHeight =
+        static_cast<UINT>(MessageFontHeight());
+    return TRUE;
+  case WM_DRAWITEM: {
+    const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+    if (item->itemID == static_cast<UINT>(-1))
+      return TRUE;
+    const bool selected = item->itemState & ODS_SELECTED;
+    FillRect(item->hDC, &item->rcItem, GetSysColorBrush(selected ? COLOR_HIGHLIGHT : COLOR_WINDOW));
+    SetBkMode(item->hDC, TRANSPARENT);
+    SetTextColor(item->hDC, GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
+    const std::u16string line = box->Line(item->itemID);
+    RECT area = item->rcItem;
+    area.left += 2;
+    DrawTextW(item->hDC, reinterpret_cast<const wchar_t*>(line.c_str()),
+              static_cast<int>(line.size()), &area, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+    return TRUE;
+  }
+  case WM_COMMAND:
+    if (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL)
+      box->ended = true;
+    return TRUE;
+  case WM_CLOSE:
+    box->ended = true;
+    return TRUE;
+  default:
+    return FALSE;
+  }
+}
+
+// A small in-memory template: icon, list and OK, laid out in dialog units.
+std::vector<WORD> BoxTemplate(const std::u16string& caption, int width, int height, bool onTop) {
+  std::vector<WORD> out;
+  auto word = [&](DWORD value) { out.push_back(static_cast<WORD>(value)); };
+  auto dword = [&](DWORD value) {
+    word(LOWORD(value));
+    word(HIWORD(value));
+  };
+  auto text = [&](const std::u16string& value) {
+    for (const char16_t c : value)
+      word(c);
+    word(0);
+  };
+  auto item = [&](DWORD style, int x, int y, int cx, int cy, int id, WORD atom) {
+    if (out.size() % 2)
+      word(0);
+    dword(0);
+    dword(0);
+    dword(WS_CHILD | WS_VISIBLE | style);
+    word(static_cast<WORD>(x));
+    word(static_cast<WORD>(y));
+    word(static_cast<WORD>(cx));
+    word(static_cast<WORD>(cy));
+    dword(static_cast<DWORD>(id));
+    word(0xFFFF);
+    word(atom);
+    word(0);
+    word(0);
+  };
+  word(1);
+  word(0xFFFF);
+  dword(0);
+  dword(onTop ? WS_EX_TOPMOST : 0);
+  dword(WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT | DS_CENTER);
+  word(3);
+  word(0);
+  word(0);
+  word(static_cast<WORD>(width));
+  word(static_cast<WORD>(height));
+  word(0);
+  word(0);
+  text(caption);
+  word(8);
+  word(FW_NORMAL);
+  word(MAKEWORD(FALSE, DEFAULT_CHARSET));
+  text(u"MS Shell Dlg");
+  item(SS_ICON, 7, 7, 21, 20, kIconId, 0x0082);
+  item(WS_BORDER | WS_VSCROLL | WS_TABSTOP | LBS_NODATA | LBS_OWNERDRAWFIXED |
+           LBS_NOINTEGRALHEIGHT | LBS_EXTENDEDSEL,
+       35, 7, width - 42, height - 34, kListId, 0x0083);
+  item(WS_TABSTOP | BS_DEFPUSHBUTTON, (width - 50) / 2, height - 21, 50, 14, IDOK, 0x0080);
+  return out;
+}
+
+} // namespace
+
+bool FitsMessageBox(const std::u16string& text) {
+  const RECT area = WorkArea();
+  const std::size_t lines = LineStarts(text).size();
+  // Room for the caption, margins and the button row besides the lines.
+  const long room = (area.bottom - area.top) - 4 * MessageFontHeight() - 60;
+  return static_cast<long>(lines) * MessageFontHeight() <= room;
+}
+
+int ShowScrollingBox(HWND owner, const std::u16string& text, const std::u16string& caption,
+                     UINT type) {
+  ScrollBox box{text, LineStarts(text), type};
+  // As tall as the work area allows, in dialog units of the template's font.
+  const RECT area = WorkArea();
+  const LONG base = GetDialogBaseUnits();
+  const int unitsHigh = static_cast<int>((area.bottom - area.top - 80) * 8 / HIWORD(base));
+  const std::vector<WORD> memory = BoxTemplate(caption, 180, unitsHigh, type & MB_SYSTEMMODAL);
+  HWND window = CreateDialogIndirectParamW(GetModuleHandleW(nullptr),
+                                           reinterpret_cast<LPCDLGTEMPLATEW>(memory.data()), owner,
+                                           BoxProc, reinterpret_cast<LPARAM>(&box));
+  if (!window)
+    return IDOK;
+  PlaceCentred(window, owner);
+  ShowWindow(window, SW_SHOW);
+  SetFocus(GetDlgItem(window, IDOK));
+  RunModalLoop(window, owner, box.ended, [&](const MSG& message) {
+    // Ctrl+C copies the whole text, wherever the focus is in the box.
+    if (message.message == WM_KEYDOWN && message.wParam == 'C' && GetKeyState(VK_CONTROL) < 0 &&
+        (message.hwnd == window || IsChild(window, message.hwnd))) {
+      box.CopyAll(window);
+      return true;
+    }
+    return false;
+  });
+  DestroyWindow(window);
+  return IDOK;
+}
+
+} // namespace fw
