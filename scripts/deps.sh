@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages that building, testing or running Velmora needs, when missing.
-# Usage: scripts/deps.sh [build] [test]
+# Usage: scripts/deps.sh [build] [test] [windows]
 set -euo pipefail
 
 packages=()
@@ -9,7 +9,9 @@ for need in "$@"; do
     build) packages+=(cmake ninja-build g++ qt6-base-dev qt6-translations-l10n) ;;
     test) packages+=(libgtest-dev libbenchmark-dev clang libclang-rt-14-dev clang-format
                      fonts-dejavu-core dpkg-dev file desktop-file-utils xvfb xauth xdotool) ;;
-    *) echo "deps.sh: unknown need '$need' (build, test)" >&2; exit 2 ;;
+    windows) packages+=(cmake ninja-build g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
+                        googletest wine64 xvfb xauth) ;;
+    *) echo "deps.sh: unknown need '$need' (build, test, windows)" >&2; exit 2 ;;
   esac
 done
 

@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Installs what is missing, checks the formatting, then builds and runs every test: the normal
-# build, the sanitizer build, the release build with its benchmark, and a short fuzz run.
+# build, the sanitizer build, the release build with its benchmark, a short fuzz run, and the
+# Windows build under Wine.
 # FUZZ_SECONDS sets the length of the fuzz run (60 by default).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-scripts/deps.sh build test
+scripts/deps.sh build test windows
 
 echo "== Formatting"
 git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run -Werror
@@ -33,3 +34,8 @@ if ls "$corpus"/crash-* "$corpus"/leak-* "$corpus"/timeout-* "$corpus"/oom-* >/d
   exit 1
 fi
 echo "Fuzzing found nothing."
+
+echo "== Build and test: windows (under Wine)"
+cmake --preset windows
+cmake --build --preset windows
+xvfb-run -a -s "-screen 0 1024x768x24" ctest --preset windows

@@ -1,0 +1,476 @@
+// Tests of the Velmora dialog on the Windows back end, driven through the Windows API from a
+// second thread while the dialog runs its modal loop on the first.
+#include "allocationhooks.h"
+#include "ctallyapp.h"
+#include "ctallydlg.h"
+#include "helpengine.h"
+#include "platform.h"
+#include "tally.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstring>
+#include <functional>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+const std::wstring kReport231 = L"Maus 1 gewann 0mal.\nMaus 2 gewann 2mal.\nMaus 3 gewann 1mal.\n";
+
+std::wstring ClassOf(HWND window) {
+  wchar_t name[64] = {};
+  GetClassNameW(window, name, 64);
+  return name;
+}
+
+std::wstring TextOf(HWND window) {
+  std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
+  text.resize(
+      static_cast<std::size_t>(GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
+  return text;
+}
+
+// Waits up to five seconds for find to give a window.
+HWND WaitFor(const std::function<HWND()>& find) {
+  for (int i = 0; i < 500; ++i) {
+    if (HWND found = find())
+      return found;
+    std::this_thread::sleep_for(10ms);
+  }
+  return nullptr;
+}
+
+// The visible dialog-class windows of a thread.
+std::vector<HWND> DialogWindows(DWORD thread) {
+  std::vector<HWND> windows;
+  EnumThreadWindows(
+      thread,
+      [](HWND window, LPARAM list) -> BOOL {
+        if (IsWindowVisible(window) && ClassOf(window) == L"#32770")
+          reinterpret_cast<std::vector<HWND>*>(list)->push_back(window);
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&windows));
+  return windows;
+}
+
+// What a message box showed before it was closed.
+struct SeenBox {
+  bool seen = false;
+  std::wstring text;
+  std::wstring caption;
+  bool exclamation = false;
+  bool onTop = false;
+  // The lines of the scrolling box, for a text too tall for a plain one.
+  LRESULT rows = 0;
+};
+
+// The script's side: the UI thread, the dialog window and helpers to drive them.
+class Script {
+public:
+  Script(DWORD uiThread, HWND dialog) : m_thread(uiThread), m_dialog(dialog) {}
+
+  HWND dialog() const { return m_dialog; }
+  HWND field() const { return GetDlgItem(m_dialog, IDC_ORDER); }
+  HWND button() const { return GetDlgItem(m_dialog, IDOK); }
+
+  void Type(const std::wstring& text) const {
+    SendMessageW(field(), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
+  }
+  void PostKey(UINT key) const { PostMessageW(field(), WM_KEYDOWN, key, 1); }
+
+  // Does trigger and closes the message box it opens, after looking at it.
+  SeenBox CloseNextBox(const std::function<void()>& trigger) const {
+    trigger();
+    SeenBox seen;
+    HWND box = WaitFor([this] {
+      for (HWND window : DialogWindows(m_thread))
+        if (window != m_dialog)
+          return window;
+      return HWND{};
+    });
+    if (!box)
+      return seen;
+    seen.seen = true;
+    seen.caption = TextOf(box);
+    seen.onTop = GetWindowLongW(box, GWL_EXSTYLE) & WS_EX_TOPMOST;
+    EnumChildWindows(
+        box,
+        [](HWND child, LPARAM found) -> BOOL {
+          auto* into = reinterpret_cast<SeenBox*>(found);
+          if (ClassOf(child) != L"Static")
+            return TRUE;
+          if ((GetWindowLongW(child, GWL_STYLE) & SS_TYPEMASK) == SS_ICON)
+            into->exclamation = reinterpret_cast<HICON>(SendMessageW(child, STM_GETICON, 0, 0)) ==
+                                LoadIconW(nullptr, IDI_EXCLAMATION);
+          else if (into->text.empty())
+            into->text = TextOf(child);
+          return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&seen));
+    if (HWND list = GetDlgItem(box, 100); list && ClassOf(list) == L"ListBox")
+      seen.rows = SendMessageW(list, LB_GETCOUNT, 0, 0);
+    PostMessageW(box, WM_COMMAND, IDOK, 0);
+    WaitFor([&] { return IsWindow(box) && IsWindowVisible(box) ? HWND{} : m_dialog; });
+    return seen;
+  }
+
+private:
+  DWORD m_thread;
+  HWND m_dialog;
+};
+
+// Runs dialog modally here while body drives it from another thread; ends the run with -2 if
+// the body left it open. Returns what DoModal returned.
+INT_PTR RunDialog(CDialog& dialog, const std::function<void(const Script&)>& body) {
+  const DWORD uiThread = GetCurrentThreadId();
+  std::thread driver([&] {
+    HWND window = WaitFor([&] {
+      for (HWND found : DialogWindows(uiThread))
+        if (TextOf(found) == L"Velmora" && !GetWindow(found, GW_OWNER))
+          return found;
+      return HWND{};
+    });
+    if (!window) {
+      ADD_FAILURE() << "the dialog did not appear";
+      return;
+    }
+    body(Script(uiThread, window));
+    if (IsWindow(window) && IsWindowVisible(window))
+      PostMessageW(window, WM_COMMAND, IDCANCEL, 0);
+  });
+  const INT_PTR result = dialog.DoModal();
+  driver.join();
+  return result;
+}
+
+class FakeHelpEngine : public fw::HelpEngine {
+public:
+  bool ShowContext(const std::string& helpFile, DWORD context) override {
+    files.push_back(helpFile);
+    contexts.push_back(context);
+    return starts;
+  }
+  bool starts = true;
+  std::vector<std::string> files;
+  std::vector<DWORD> contexts;
+};
+
+std::string ExecutableStem() {
+  const std::u16string path = fw::platform::ExecutablePath();
+  std::string narrow = fw::platform::NativePath(path);
+  return narrow.substr(0, narrow.rfind('.'));
+}
+
+TEST(Win32Dialog, StartsCentredFixedAndFocused) {
+  CTallyDlg dialog;
+  RunDialog(dialog, [](const Script& script) {
+    HWND window = script.dialog();
+    EXPECT_EQ(TextOf(window), L"Velmora");
+    const LONG style = GetWindowLongW(window, GWL_STYLE);
+    EXPECT_FALSE(style & WS_THICKFRAME);
+    EXPECT_FALSE(style & WS_MINIMIZEBOX);
+    EXPECT_FALSE(style & WS_MAXIMIZEBOX);
+    EXPECT_TRUE(style & WS_SYSMENU);
+    EXPECT_TRUE(GetWindowLongW(window, GWL_EXSTYLE) & WS_EX_APPWINDOW);
+
+    RECT area{}, frame{};
+    SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0);
+    GetWindowRect(window, &frame);
+    EXPECT_LE(std::abs((frame.left + frame.right) - (area.left + area.right)), 2);
+    EXPECT_LE(std::abs((frame.top + frame.bottom) - (area.top + area.bottom)), 2);
+
+    GUITHREADINFO info{};
+    info.cbSize = sizeof(info);
+    WaitFor([&] {
+      GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &info);
+      return info.hwndFocus == script.field() ? info.hwndFocus : HWND{};
+    });
+    EXPECT_EQ(info.hwndFocus, script.field());
+    EXPECT_EQ(TextOf(script.field()), L"");
+    EXPECT_EQ(TextOf(script.button()), L"&Statistik");
+    EXPECT_TRUE(SendMessageW(window, WM_GETICON, ICON_BIG, 0));
+  });
+}
+
+struct Trigger {
+  const char* name;
+  std::function<void(const Script&)> run;
+};
+void PrintTo(const Trigger& row, std::ostream* out) {
+  *out << row.name;
+}
+
+class Statistics : public testing::TestWithParam<Trigger> {};
+
+TEST_P(Statistics, ShowsTheReportAndStaysOpen) {
+  CTallyDlg dialog;
+  SeenBox box;
+  std::wstring fieldAfter;
+  bool openAfter = false;
+  const INT_PTR result = RunDialog(dialog, [&](const Script& script) {
+    script.Type(L"2,3,1");
+    box = script.CloseNextBox([&] { GetParam().run(script); });
+    openAfter = IsWindowVisible(script.dialog());
+    fieldAfter = TextOf(script.field());
+  });
+  EXPECT_TRUE(box.seen);
+  EXPECT_EQ(box.text, kReport231);
+  EXPECT_EQ(box.caption, std::wstring(theApp.m_pszAppName,
+                                      theApp.m_pszAppName + std::strlen(theApp.m_pszAppName)));
+  EXPECT_TRUE(box.exclamation);
+  EXPECT_FALSE(box.onTop);
+  EXPECT_TRUE(openAfter);
+  EXPECT_EQ(fieldAfter, L"2,3,1");
+  EXPECT_EQ(dialog.m_strOrder.str(), "2,3,1");
+  EXPECT_EQ(result, IDCANCEL);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Win32Dialog, Statistics,
+    testing::Values(
+        Trigger{"enter", [](const Script& s) { s.PostKey(VK_RETURN); }},
+        Trigger{"altS", [](const Script& s) { PostMessageW(s.field(), WM_SYSCHAR, 's', 1 << 29); }},
+        Trigger{"click", [](const Script& s) { PostMessageW(s.button(), BM_CLICK, 0, 0); }}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+TEST(Win32Dialog, RefusedTextAndUmlauts) {
+  CTallyDlg dialog;
+  SeenBox box;
+  RunDialog(dialog, [&](const Script& script) {
+    script.Type(L"1,\u00E4");
+    box = script.CloseNextBox([&] { script.PostKey(VK_RETURN); });
+  });
+  EXPECT_EQ(box.text, L"Ung\u00FCltiges Zeichen \u201E\u00E4\u201C an Stelle 3. Erlaubt sind nur "
+                      L"Ziffern und Kommas.");
+}
+
+TEST(Win32Dialog, ClosingEndsWithCancel) {
+  for (const UINT how : {UINT(VK_ESCAPE), UINT(SC_CLOSE)}) {
+    CTallyDlg dialog;
+    const INT_PTR result = RunDialog(dialog, [&](const Script& script) {
+      if (how == VK_ESCAPE)
+        script.PostKey(VK_ESCAPE);
+      else
+        PostMessageW(script.dialog(), WM_SYSCOMMAND, SC_CLOSE, 0);
+      WaitFor([&] { return IsWindowVisible(script.dialog()) ? HWND{} : script.dialog(); });
+    });
+    EXPECT_EQ(result, IDCANCEL) << (how == VK_ESCAPE ? "escape" : "close box");
+  }
+}
+
+TEST(Win32Dialog, HelpKeyAsksForTheDialogsContext) {
+  for (const int modifier : {0, VK_SHIFT, VK_CONTROL, VK_MENU}) {
+    FakeHelpEngine engine;
+    fw::SetHelpEngine(&engine);
+    CTallyDlg dialog;
+    RunDialog(dialog, [&](const Script& script) {
+      // Sharing the dialog thread's input state lets this thread hold a modifier down for it.
+      const DWORD ui = GetWindowThreadProcessId(script.dialog(), nullptr);
+      AttachThreadInput(GetCurrentThreadId(), ui, TRUE);
+      BYTE keys[256] = {};
+      if (modifier)
+        keys[modifier] = 0x80;
+      SetKeyboardState(keys);
+      script.PostKey(VK_F1);
+      std::this_thread::sleep_for(200ms);
+      BYTE none[256] = {};
+      SetKeyboardState(none);
+      AttachThreadInput(GetCurrentThreadId(), ui, FALSE);
+    });
+    fw::SetHelpEngine(nullptr);
+    if (modifier) {
+      EXPECT_TRUE(engine.contexts.empty()) << "modifier " << modifier;
+      continue;
+    }
+    ASSERT_EQ(engine.contexts.size(), 1u);
+    EXPECT_EQ(engine.contexts[0], 0x20066u);
+    EXPECT_EQ(engine.files[0], ExecutableStem() + ".HLP");
+  }
+}
+
+TEST(Win32Dialog, HelpEngineThatCannotStart) {
+  FakeHelpEngine engine;
+  engine.starts = false;
+  fw::SetHelpEngine(&engine);
+  CTallyDlg dialog;
+  SeenBox box;
+  RunDialog(dialog, [&](const Script& script) {
+    box = script.CloseNextBox([&] { script.PostKey(VK_F1); });
+  });
+  fw::SetHelpEngine(nullptr);
+  EXPECT_EQ(box.text, L"Die Hilfe konnte nicht aufgerufen werden.");
+  EXPECT_TRUE(box.exclamation);
+}
+
+TEST(Win32Dialog, OutOfMemoryInTheCommand) {
+  std::wstring order;
+  for (int mouse = 1; mouse <= 3000; ++mouse) {
+    if (mouse > 1)
+      order += L',';
+    order += std::to_wstring(mouse);
+  }
+  CTallyDlg dialog;
+  SeenBox failed, next;
+  bool openAfter = false;
+  RunDialog(dialog, [&](const Script& script) {
+    script.Type(order);
+    failed = script.CloseNextBox([&] {
+      FailNextAllocationOfSize(3000 * sizeof(std::int32_t));
+      script.PostKey(VK_RETURN);
+    });
+    openAfter = IsWindowVisible(script.dialog());
+    next = script.CloseNextBox([&] { script.PostKey(VK_RETURN); });
+  });
+  EXPECT_FALSE(AllocationFailurePending());
+  EXPECT_EQ(failed.text, L"Nicht gen\u00FCgend Speicher.");
+  EXPECT_TRUE(failed.exclamation);
+  EXPECT_TRUE(failed.onTop);
+  EXPECT_TRUE(openAfter);
+  // 3000 lines are too many for a plain box.
+  EXPECT_EQ(next.rows, 3000);
+}
+
+TEST(Win32MessageBox, MillionLinesScrollInABoxThatFits) {
+  std::string order;
+  for (int mouse = 1; mouse <= 1000000; ++mouse) {
+    if (mouse > 1)
+      order += ',';
+    order += std::to_string(mouse);
+  }
+  const std::string report = tally::RunStatistics(order);
+  const DWORD uiThread = GetCurrentThreadId();
+  LRESULT rows = 0;
+  bool fits = false;
+  std::thread driver([&] {
+    HWND box = WaitFor([&] {
+      const std::vector<HWND> windows = DialogWindows(uiThread);
+      return windows.empty() ? HWND{} : windows.front();
+    });
+    if (!box)
+      return;
+    rows = SendDlgItemMessageW(box, 100, LB_GETCOUNT, 0, 0);
+    RECT area{}, frame{};
+    SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0);
+    GetWindowRect(box, &frame);
+    fits = frame.top >= area.top && frame.bottom <= area.bottom && frame.left >= area.left &&
+           frame.right <= area.right && IsWindowVisible(GetDlgItem(box, IDOK));
+    PostMessageW(box, WM_COMMAND, IDOK, 0);
+  });
+  AfxMessageBox(report);
+  driver.join();
+  EXPECT_EQ(rows, 1000000);
+  EXPECT_TRUE(fits);
+}
+
+} // namespace
+
+// Runs the real program in this process and closes its dialog by Esc or by the close box.
+int RunProgram(int argc, char** argv) {
+  const bool escape = argc > 2 && std::strcmp(argv[2], "escape") == 0;
+  const DWORD uiThread = GetCurrentThreadId();
+  std::thread closer([&] {
+    HWND window = WaitFor([&] {
+      for (HWND found : DialogWindows(uiThread))
+        if (TextOf(found) == L"Velmora")
+          return found;
+      return HWND{};
+    });
+    if (!window)
+      return;
+    if (escape)
+      PostMessageW(GetDlgItem(window, IDC_ORDER), WM_KEYDOWN, VK_ESCAPE, 1);
+    else
+      PostMessageW(window, WM_SYSCOMMAND, SC_CLOSE, 0);
+  });
+  const int code = AfxWinMain(argc, argv);
+  closer.join();
+  return code;
+}
+
+TEST(Win32Program, EndsWithoutWritingFilesOrRegistry) {
+  // Where a program keeps what it writes: its folder, the Windows folder (old-style INI
+  // files), the user's application data, and the user's registry software keys.
+  auto snapshot = [] {
+    std::set<std::wstring> seen;
+    std::function<void(const std::wstring&, int)> walk = [&](const std::wstring& folder,
+                                                             int depth) {
+      WIN32_FIND_DATAW found;
+      HANDLE search = FindFirstFileW((folder + L"\\*").c_str(), &found);
+      if (search == INVALID_HANDLE_VALUE)
+        return;
+      do {
+        const std::wstring name = found.cFileName;
+        if (name == L"." || name == L"..")
+          continue;
+        seen.insert(folder + L"\\" + name);
+        if (depth > 0 && (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+          walk(folder + L"\\" + name, depth - 1);
+      } while (FindNextFileW(search, &found));
+      FindClose(search);
+    };
+    auto folder = [](const wchar_t* variable) {
+      wchar_t value[MAX_PATH] = {};
+      GetEnvironmentVariableW(variable, value, MAX_PATH);
+      return std::wstring(value);
+    };
+    walk(folder(L"WINDIR"), 0);
+    walk(folder(L"APPDATA"), 2);
+    walk(folder(L"LOCALAPPDATA"), 2);
+    const std::u16string self = fw::platform::ExecutablePath();
+    const std::wstring exe(self.begin(), self.end());
+    walk(exe.substr(0, exe.rfind(L'\\')), 0);
+    HKEY software;
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, L"Software", 0, KEY_READ, &software) == ERROR_SUCCESS) {
+      wchar_t name[256];
+      for (DWORD i = 0;; ++i) {
+        DWORD length = 256;
+        if (RegEnumKeyExW(software, i, name, &length, nullptr, nullptr, nullptr, nullptr) !=
+            ERROR_SUCCESS)
+          break;
+        seen.insert(std::wstring(L"HKCU\\Software\\") + name);
+      }
+      RegCloseKey(software);
+    }
+    return seen;
+  };
+
+  for (const char* how : {"escape", "close"}) {
+    const std::set<std::wstring> before = snapshot();
+    const std::u16string self = fw::platform::ExecutablePath();
+    std::wstring command = L"\"" + std::wstring(self.begin(), self.end()) + L"\" --run-program " +
+                           std::wstring(how, how + std::strlen(how));
+    STARTUPINFOW startup{};
+    startup.cb = sizeof(startup);
+    PROCESS_INFORMATION process{};
+    ASSERT_TRUE(CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                               nullptr, &startup, &process));
+    EXPECT_EQ(WaitForSingleObject(process.hProcess, 30000), WAIT_OBJECT_0) << how;
+    DWORD code = 1;
+    GetExitCodeProcess(process.hProcess, &code);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    EXPECT_EQ(code, 0u) << how;
+    const std::set<std::wstring> after = snapshot();
+    std::vector<std::wstring> added;
+    for (const std::wstring& entry : after)
+      if (!before.count(entry))
+        added.push_back(entry);
+    EXPECT_TRUE(added.empty()) << how << ": " << added.size() << " new entries";
+  }
+}
+
+int main(int argc, char** argv) {
+  if (argc > 1 && std::strcmp(argv[1], "--run-program") == 0)
+    return RunProgram(argc, argv);
+  const auto session = fw::platform::StartWindowSystem(argc, argv);
+  theApp.SetNamesFromExecutable(fw::platform::ExecutablePath());
+  testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}
