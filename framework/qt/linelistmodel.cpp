@@ -1,23 +1,17 @@
-// Row starts are found once; the text of a row is made only when the view asks for it.
+// The rows are the framework's lines of the text.
 #include "linelistmodel.h"
+
+#include "../textlines.h"
 
 namespace fw {
 
 LineListModel::LineListModel(QString text, QObject* parent)
-    : QAbstractListModel(parent), m_text(std::move(text)) {
-  qsizetype longest = -1;
-  qsizetype start = 0;
-  while (start < m_text.size()) {
-    m_starts.push_back(start);
-    qsizetype end = m_text.indexOf(QLatin1Char('\n'), start);
-    if (end < 0)
-      end = m_text.size();
-    if (end - start > longest) {
-      longest = end - start;
-      m_longestRow = static_cast<int>(m_starts.size() - 1);
-    }
-    start = end + 1;
-  }
+    : QAbstractListModel(parent), m_text(std::move(text)), m_starts(LineStarts(View())),
+      m_longestRow(static_cast<int>(LongestLine(View(), m_starts))) {}
+
+std::u16string_view LineListModel::View() const {
+  return {reinterpret_cast<const char16_t*>(m_text.utf16()),
+          static_cast<std::size_t>(m_text.size())};
 }
 
 int LineListModel::rowCount(const QModelIndex& parent) const {
@@ -27,12 +21,8 @@ int LineListModel::rowCount(const QModelIndex& parent) const {
 QVariant LineListModel::data(const QModelIndex& index, int role) const {
   if (role != Qt::DisplayRole || !index.isValid() || index.row() >= rowCount())
     return {};
-  const auto row = static_cast<std::size_t>(index.row());
-  const qsizetype start = m_starts[row];
-  qsizetype end = row + 1 < m_starts.size() ? m_starts[row + 1] - 1 : m_text.size();
-  if (end > start && m_text[end - 1] == QLatin1Char('\n'))
-    --end;
-  return m_text.mid(start, end - start);
+  const std::u16string_view line = LineOf(View(), m_starts, static_cast<std::size_t>(index.row()));
+  return QString::fromUtf16(line.data(), static_cast<qsizetype>(line.size()));
 }
 
 } // namespace fw

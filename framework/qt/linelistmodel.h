@@ -4,6 +4,7 @@
 #include <QAbstractListModel>
 #include <QString>
 
+#include <string_view>
 #include <vector>
 
 namespace fw {
@@ -14,7 +15,6 @@ class LineListModel : public QAbstractListModel {
 public:
   explicit LineListModel(QString text, QObject* parent = nullptr);
 
-  // A line feed ends a line; a final line feed opens no empty row after it.
   int rowCount(const QModelIndex& parent = {}) const override;
   QVariant data(const QModelIndex& index, int role) const override;
 
@@ -22,8 +22,10 @@ public:
   int longestRow() const { return m_longestRow; }
 
 private:
+  std::u16string_view View() const;
+
   QString m_text;
-  std::vector<qsizetype> m_starts;
+  std::vector<std::size_t> m_starts;
   int m_longestRow = 0;
 };
 

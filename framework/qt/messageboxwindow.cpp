@@ -2,6 +2,7 @@
 // lays out only the lines in sight, so that even a million lines open at once.
 #include "messageboxwindow.h"
 
+#include "../textlines.h"
 #include "linelistmodel.h"
 #include "placement.h"
 
@@ -35,10 +36,10 @@ QStyle::StandardPixmap PixmapOf(UINT type) {
   }
 }
 
-qsizetype LineCount(const QString& text) {
-  if (text.isEmpty())
-    return 0;
-  return text.count(QLatin1Char('\n')) + (text.endsWith(QLatin1Char('\n')) ? 0 : 1);
+std::size_t LineCount(const QString& text) {
+  return LineStarts({reinterpret_cast<const char16_t*>(text.utf16()),
+                     static_cast<std::size_t>(text.size())})
+      .size();
 }
 
 } // namespace
@@ -83,7 +84,8 @@ MessageBoxWindow::MessageBoxWindow(QWidget* owner, QString text, const QString& 
   const int roomWidth = available.width() * 9 / 10;
   const QFontMetrics metrics(font());
 
-  if (LineCount(m_text) * metrics.lineSpacing() <= roomHeight) {
+  if (LineCount(m_text) * static_cast<std::size_t>(metrics.lineSpacing()) <=
+      static_cast<std::size_t>(std::max(roomHeight, 0))) {
     m_textLabel = new QLabel(m_text, this);
     m_textLabel->setTextFormat(Qt::PlainText);
     m_textLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);

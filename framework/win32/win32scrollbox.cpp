@@ -3,6 +3,7 @@
 #include "win32scrollbox.h"
 
 #include "../dialogtemplate.h"
+#include "../textlines.h"
 #include "win32modal.h"
 
 #include <vector>
@@ -13,17 +14,6 @@ namespace {
 
 constexpr int kListId = 100;
 constexpr int kIconId = 101;
-
-// Where each line starts; a final line feed opens no empty line after it.
-std::vector<std::size_t> LineStarts(const std::u16string& text) {
-  std::vector<std::size_t> starts;
-  for (std::size_t start = 0; start < text.size();) {
-    starts.push_back(start);
-    const std::size_t end = text.find(u'\n', start);
-    start = end == std::u16string::npos ? text.size() : end + 1;
-  }
-  return starts;
-}
 
 int MessageFontHeight() {
   NONCLIENTMETRICSW metrics{};
@@ -45,14 +35,6 @@ struct ScrollBox {
   UINT type;
   HFONT font = nullptr;
   bool ended = false;
-
-  std::u16string Line(std::size_t row) const {
-    const std::size_t start = starts[row];
-    std::size_t end = row + 1 < starts.size() ? starts[row + 1] - 1 : text.size();
-    if (end > start && text[end - 1] == u'\n')
-      --end;
-    return text.substr(start, end - start);
-  }
 
   void CopyAll(HWND window) const {
     if (!OpenClipboard(window))
@@ -117,10 +99,10 @@ INT_PTR CALLBACK BoxProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam
     FillRect(item->hDC, &item->rcItem, GetSysColorBrush(selected ? COLOR_HIGHLIGHT : COLOR_WINDOW));
     SetBkMode(item->hDC, TRANSPARENT);
     SetTextColor(item->hDC, GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
-    const std::u16string line = box->Line(item->itemID);
+    const std::u16string_view line = LineOf(box->text, box->starts, item->itemID);
     RECT area = item->rcItem;
     area.left += 2;
-    DrawTextW(item->hDC, reinterpret_cast<const wchar_t*>(line.c_str()),
+    DrawTextW(item->hDC, reinterpret_cast<const wchar_t*>(line.data()),
               static_cast<int>(line.size()), &area, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
     return TRUE;
   }

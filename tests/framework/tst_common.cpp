@@ -5,6 +5,7 @@
 #include "cwinapp.h"
 #include "dialogtemplate.h"
 #include "rowname.h"
+#include "textlines.h"
 
 #include <gtest/gtest.h>
 
@@ -118,6 +119,19 @@ TEST(DialogTemplate, LabelNamesTheFieldToItsRight) {
   // The nearer of two fields on its line; a label on a line of its own names nothing.
   EXPECT_EQ(fw::LabelledControl(items, 2), 1001);
   EXPECT_EQ(fw::LabelledControl(items, 5), -1);
+}
+
+TEST(TextLines, SplitAtLineFeeds) {
+  const std::u16string report = u"Maus 1 gewann 0mal.\nMaus 10 gewann 2mal.\n\nEnde";
+  const std::vector<std::size_t> starts = fw::LineStarts(report);
+  ASSERT_EQ(starts.size(), 4u);
+  EXPECT_TRUE(fw::LineOf(report, starts, 1) == u"Maus 10 gewann 2mal.");
+  EXPECT_TRUE(fw::LineOf(report, starts, 2).empty());
+  EXPECT_TRUE(fw::LineOf(report, starts, 3) == u"Ende");
+  EXPECT_EQ(fw::LongestLine(report, starts), 1u);
+  // A final line feed opens no empty line; no text has no lines.
+  EXPECT_EQ(fw::LineStarts(u"a\nb\n").size(), 2u);
+  EXPECT_TRUE(fw::LineStarts(u"").empty());
 }
 
 TEST(Ansi, Windows1252BothWays) {

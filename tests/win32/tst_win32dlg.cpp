@@ -348,6 +348,7 @@ TEST(Win32MessageBox, MillionLinesScrollInABoxThatFits) {
   const DWORD uiThread = GetCurrentThreadId();
   LRESULT rows = 0;
   bool fits = false;
+  std::wstring copied;
   std::thread driver([&] {
     HWND box = WaitFor([&] {
       const std::vector<HWND> windows = DialogWindows(uiThread);
@@ -361,12 +362,32 @@ TEST(Win32MessageBox, MillionLinesScrollInABoxThatFits) {
     GetWindowRect(box, &frame);
     fits = frame.top >= area.top && frame.bottom <= area.bottom && frame.left >= area.left &&
            frame.right <= area.right && IsWindowVisible(GetDlgItem(box, IDOK));
+
+    // Ctrl+C in the list copies the whole text, with the clipboard's CRLF line ends.
+    AttachThreadInput(GetCurrentThreadId(), uiThread, TRUE);
+    BYTE keys[256] = {};
+    keys[VK_CONTROL] = 0x80;
+    SetKeyboardState(keys);
+    PostMessageW(GetDlgItem(box, 100), WM_KEYDOWN, 'C', 1);
+    std::this_thread::sleep_for(500ms);
+    BYTE none[256] = {};
+    SetKeyboardState(none);
+    AttachThreadInput(GetCurrentThreadId(), uiThread, FALSE);
+    if (OpenClipboard(nullptr)) {
+      if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
+        copied = static_cast<const wchar_t*>(GlobalLock(data));
+        GlobalUnlock(data);
+      }
+      CloseClipboard();
+    }
     PostMessageW(box, WM_COMMAND, IDOK, 0);
   });
   AfxMessageBox(report);
   driver.join();
   EXPECT_EQ(rows, 1000000);
   EXPECT_TRUE(fits);
+  EXPECT_EQ(copied.size(), report.size() + 1000000);
+  EXPECT_TRUE(copied.ends_with(L"Maus 1000000 gewann 0mal.\r\n"));
 }
 
 } // namespace
