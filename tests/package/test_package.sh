@@ -29,13 +29,16 @@ deb=$(ls "$work"/out/velmora_*.deb)
 
 # Starts the program at $1 on a private X server and waits for its dialog to appear.
 shows_dialog() {
-  local display=:$((100 + RANDOM % 800))
-  Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+  # The X server picks a free display itself and tells its number once it accepts clients.
+  : >"$work/display"
+  Xvfb -displayfd 1 -screen 0 1024x768x24 -nolisten tcp >"$work/display" 2>"$work/xvfb.log" &
   xvfb_pid=$!
-  for _ in $(seq 50); do
-    DISPLAY=$display xdotool getmouselocation >/dev/null 2>&1 && break
+  for _ in $(seq 100); do
+    [ -s "$work/display" ] && break
     sleep 0.1
   done
+  [ -s "$work/display" ] || { cat "$work/xvfb.log"; fail "Xvfb did not start"; }
+  local display=":$(head -n 1 "$work/display")"
   HOME="$work/home" DISPLAY=$display "$1" >"$work/program.log" 2>&1 &
   program_pid=$!
   DISPLAY=$display timeout 20 xdotool search --sync --name '^Velmora$' >/dev/null ||
