@@ -23,6 +23,13 @@ bool IsWordCharacter(QChar c) {
   return c.isLetterOrNumber() || c == QLatin1Char('_');
 }
 
+// Ctrl or Alt alone makes a shortcut; both together are AltGr on some systems, which types.
+bool IsTyping(Qt::KeyboardModifiers modifiers) {
+  const bool control = modifiers & Qt::ControlModifier;
+  const bool alt = modifiers & Qt::AltModifier;
+  return !(modifiers & Qt::MetaModifier) && control == alt;
+}
+
 // The edit menu's words as Qt's own line edit has them, so that Qt's translation supplies them.
 QString MenuText(const char* text, QKeySequence::StandardKey key) {
   QString label = QCoreApplication::translate("QLineEdit", text);
@@ -243,7 +250,7 @@ void LineEditor::keyPressEvent(QKeyEvent* event) {
       m_anchor = m_cursor + 1;
     ReplaceSelection(QString());
   } else if (!event->text().isEmpty() && event->text().at(0).isPrint() &&
-             !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
+             IsTyping(event->modifiers())) {
     ReplaceSelection(event->text());
   } else {
     // Enter, Esc, Tab, F1 and the rest are the dialog's.

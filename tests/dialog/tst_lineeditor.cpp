@@ -39,6 +39,7 @@ private slots:
   void clipboard();
   void keysForTheDialogPassThrough_data();
   void keysForTheDialogPassThrough();
+  void altGrTypes();
   void tabFocusSelectsAll();
   void clickPlacesCursor();
   void hugeTextStaysWhole();
@@ -159,6 +160,20 @@ void TestLineEditor::keysForTheDialogPassThrough() {
   QApplication::sendEvent(m_editor.get(), &press);
   QVERIFY(!press.isAccepted());
   QCOMPARE(m_editor->text(), QStringLiteral("3,2,1"));
+}
+
+void TestLineEditor::altGrTypes() {
+  // Ctrl and Alt together are AltGr on some systems: the character is typed.
+  m_editor->setText(QStringLiteral("1,"));
+  QKeyEvent euro(QEvent::KeyPress, Qt::Key_E, Qt::ControlModifier | Qt::AltModifier,
+                 QStringLiteral("\u20AC"));
+  QApplication::sendEvent(m_editor.get(), &euro);
+  QCOMPARE(m_editor->text(), QStringLiteral("1,\u20AC"));
+  // Alt alone is a mnemonic for the dialog, Ctrl alone a shortcut: nothing is typed.
+  QKeyEvent control(QEvent::KeyPress, Qt::Key_E, Qt::ControlModifier, QStringLiteral("e"));
+  QApplication::sendEvent(m_editor.get(), &control);
+  QVERIFY(!control.isAccepted());
+  QCOMPARE(m_editor->text(), QStringLiteral("1,\u20AC"));
 }
 
 void TestLineEditor::tabFocusSelectsAll() {
