@@ -4,7 +4,7 @@
 
 #include "../ansi.h"
 
-#include <cstring>
+#include <utility>
 
 namespace fw {
 
@@ -40,41 +40,37 @@ private:
 
 } // namespace
 
-DWORD Win32DialogStyle(std::uint32_t style) {
+// The framework's style bits and the window styles they stand for.
+constexpr std::pair<std::uint32_t, DWORD> kDialogStyles[] = {{kPopup, WS_POPUP},
+                                                             {kVisible, WS_VISIBLE},
+                                                             {kCaption, WS_CAPTION},
+                                                             {kSysMenu, WS_SYSMENU},
+                                                             {kModalFrame, DS_MODALFRAME},
+                                                             {kSetFont, DS_SETFONT},
+                                                             {kMinimizeBox, WS_MINIMIZEBOX},
+                                                             {kMaximizeBox, WS_MAXIMIZEBOX},
+                                                             {kThickFrame, WS_THICKFRAME}};
+constexpr std::pair<std::uint32_t, DWORD> kControlStyles[] = {{kChild, WS_CHILD},
+                                                              {kVisible, WS_VISIBLE},
+                                                              {kBorder, WS_BORDER},
+                                                              {kTabStop, WS_TABSTOP},
+                                                              {kGroup, WS_GROUP}};
+
+template <std::size_t N>
+DWORD MapStyles(std::uint32_t style, const std::pair<std::uint32_t, DWORD> (&table)[N]) {
   DWORD result = 0;
-  if (style & kPopup)
-    result |= WS_POPUP;
-  if (style & kVisible)
-    result |= WS_VISIBLE;
-  if (style & kCaption)
-    result |= WS_CAPTION;
-  if (style & kSysMenu)
-    result |= WS_SYSMENU;
-  if (style & kModalFrame)
-    result |= DS_MODALFRAME;
-  if (style & kSetFont)
-    result |= DS_SETFONT;
-  if (style & kMinimizeBox)
-    result |= WS_MINIMIZEBOX;
-  if (style & kMaximizeBox)
-    result |= WS_MAXIMIZEBOX;
-  if (style & kThickFrame)
-    result |= WS_THICKFRAME;
+  for (const auto& [bit, windowStyle] : table)
+    if (style & bit)
+      result |= windowStyle;
   return result;
 }
 
+DWORD Win32DialogStyle(std::uint32_t style) {
+  return MapStyles(style, kDialogStyles);
+}
+
 DWORD Win32ControlStyle(ControlKind kind, std::uint32_t style) {
-  DWORD result = 0;
-  if (style & kChild)
-    result |= WS_CHILD;
-  if (style & kVisible)
-    result |= WS_VISIBLE;
-  if (style & kBorder)
-    result |= WS_BORDER;
-  if (style & kTabStop)
-    result |= WS_TABSTOP;
-  if (style & kGroup)
-    result |= WS_GROUP;
+  DWORD result = MapStyles(style, kControlStyles);
   switch (kind) {
   case ControlKind::Edit:
     result |= ES_LEFT | ((style & kAutoHScroll) ? ES_AUTOHSCROLL : 0);

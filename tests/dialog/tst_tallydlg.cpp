@@ -3,6 +3,7 @@
 #include "ctallyapp.h"
 #include "ctallydlg.h"
 #include "dialogdriver.h"
+#include "fakehelpengine.h"
 #include "helpengine.h"
 #include "platform.h"
 #include "qt/dialogwindow.h"
@@ -53,19 +54,6 @@ QString Ascending(int mice) {
   }
   return text;
 }
-
-// Records help requests instead of starting a viewer.
-class FakeHelpEngine : public fw::HelpEngine {
-public:
-  bool ShowContext(const std::string& helpFile, DWORD context) override {
-    files.push_back(helpFile);
-    contexts.push_back(context);
-    return starts;
-  }
-  bool starts = true;
-  std::vector<std::string> files;
-  std::vector<DWORD> contexts;
-};
 
 } // namespace
 

@@ -3,6 +3,7 @@
 #include "allocationhooks.h"
 #include "ctallyapp.h"
 #include "ctallydlg.h"
+#include "fakehelpengine.h"
 #include "helpengine.h"
 #include "platform.h"
 #include "tally.h"
@@ -149,18 +150,6 @@ INT_PTR RunDialog(CDialog& dialog, const std::function<void(const Script&)>& bod
   driver.join();
   return result;
 }
-
-class FakeHelpEngine : public fw::HelpEngine {
-public:
-  bool ShowContext(const std::string& helpFile, DWORD context) override {
-    files.push_back(helpFile);
-    contexts.push_back(context);
-    return starts;
-  }
-  bool starts = true;
-  std::vector<std::string> files;
-  std::vector<DWORD> contexts;
-};
 
 std::string ExecutableStem() {
   const std::u16string path = fw::platform::ExecutablePath();
