@@ -37,9 +37,9 @@ std::wstring TextOf(HWND window) {
   return text;
 }
 
-// Waits up to five seconds for find to give a window.
+// Waits up to thirty seconds for find to give a window; Wine can be slow to show the first one.
 HWND WaitFor(const std::function<HWND()>& find) {
-  for (int i = 0; i < 500; ++i) {
+  for (int i = 0; i < 3000; ++i) {
     if (HWND found = find())
       return found;
     std::this_thread::sleep_for(10ms);
@@ -139,7 +139,13 @@ INT_PTR RunDialog(CDialog& dialog, const std::function<void(const Script&)>& bod
       return HWND{};
     });
     if (!window) {
-      ADD_FAILURE() << "the dialog did not appear";
+      std::string seen;
+      for (HWND found : DialogWindows(uiThread)) {
+        const std::wstring title = TextOf(found);
+        seen += " [" + std::string(title.begin(), title.end()) +
+                (GetWindow(found, GW_OWNER) ? ", owned]" : "]");
+      }
+      ADD_FAILURE() << "the dialog did not appear; dialog windows of the thread:" << seen;
       return;
     }
     body(Script(uiThread, window));
@@ -268,7 +274,9 @@ TEST(Win32Dialog, HelpKeyAsksForTheDialogsContext) {
         keys[modifier] = 0x80;
       SetKeyboardState(keys);
       script.PostKey(VK_F1);
-      std::this_thread::sleep_for(200ms);
+      // A character posted behind F1 shows in the field once the dialog has handled both.
+      PostMessageW(script.field(), WM_CHAR, 'x', 1);
+      WaitFor([&] { return TextOf(script.field()) == L"x" ? script.field() : HWND{}; });
       BYTE none[256] = {};
       SetKeyboardState(none);
       AttachThreadInput(GetCurrentThreadId(), ui, FALSE);
@@ -357,8 +365,12 @@ TEST(Win32MessageBox, MillionLinesScrollInABoxThatFits) {
     BYTE keys[256] = {};
     keys[VK_CONTROL] = 0x80;
     SetKeyboardState(keys);
+    if (OpenClipboard(nullptr)) {
+      EmptyClipboard();
+      CloseClipboard();
+    }
     PostMessageW(GetDlgItem(box, 100), WM_KEYDOWN, 'C', 1);
-    std::this_thread::sleep_for(500ms);
+    WaitFor([&] { return IsClipboardFormatAvailable(CF_UNICODETEXT) ? box : HWND{}; });
     BYTE none[256] = {};
     SetKeyboardState(none);
     AttachThreadInput(GetCurrentThreadId(), uiThread, FALSE);
