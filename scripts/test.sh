@@ -38,4 +38,5 @@ echo "Fuzzing found nothing."
 echo "== Build and test: windows (under Wine)"
 cmake --preset windows
 cmake --build --preset windows
+scripts/wine.sh --stop
 xvfb-run -a -s "-screen 0 1024x768x24" ctest --preset windows
