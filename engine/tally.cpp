@@ -42,17 +42,26 @@ bool TooFewEntries(std::size_t entries, std::int32_t nMax) {
   return entries < static_cast<std::size_t>(nMax);
 }
 
+// Reads every number of text, hands each to use and returns the largest (never below 0).
+template <typename Use>
+std::int32_t ReadNumbers(std::string_view text, Use&& use) {
+  std::int32_t nMax = 0;
+  OrderReader reader(text);
+  std::int32_t value = 0;
+  while (reader.Next(value)) {
+    use(value);
+    if (value > nMax)
+      nMax = value;
+  }
+  return nMax;
+}
+
 } // namespace
 
 ExitOrder ReadExitOrder(std::string_view text) {
   ExitOrder order;
-  OrderReader reader(text);
-  std::int32_t value = 0;
-  while (reader.Next(value)) {
-    order.exitOrder.push_back(value);
-    if (value > order.nMax)
-      order.nMax = value;
-  }
+  order.nMax =
+      ReadNumbers(text, [&order](std::int32_t value) { order.exitOrder.push_back(value); });
   return order;
 }
 
@@ -69,14 +78,7 @@ std::string RunStatistics(std::string_view text) {
   try {
     // First pass: check the whole text and find the number of mice and of entries.
     std::size_t entries = 0;
-    std::int32_t nMax = 0;
-    OrderReader reader(text);
-    std::int32_t value = 0;
-    while (reader.Next(value)) {
-      ++entries;
-      if (value > nMax)
-        nMax = value;
-    }
+    const std::int32_t nMax = ReadNumbers(text, [&entries](std::int32_t) { ++entries; });
     if (TooFewEntries(entries, nMax))
       return std::string(kImpossibleText);
 
