@@ -1,25 +1,19 @@
 // Measures the whole statistics command, text to report, against a floor of plain copying.
+#include "allocationhooks.h"
 #include "stackorder.h"
 #include "tally.h"
 
 #include <benchmark/benchmark.h>
 
-#include <malloc.h>
 #include <unistd.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <map>
-#include <new>
 #include <random>
 #include <string>
 #include <vector>
 
 namespace {
-
-// Live and peak heap bytes, so that each run can report what it needed beyond its input.
-std::size_t g_live = 0;
-std::size_t g_peak = 0;
 
 enum Shape { kAscending, kDescending, kRandom };
 const char* const kShapeNames[] = {"ascending", "descending", "random"};
@@ -66,10 +60,10 @@ void BM_Statistics(benchmark::State& state) {
     benchmark::DoNotOptimize(report.data());
   }
   // One more run, watched: the heap it needs beyond the report it returns.
-  const std::size_t before = g_live;
-  g_peak = g_live;
+  const std::size_t before = HeapInUse();
+  ResetHeapPeak();
   const std::string report = tally::RunStatistics(text);
-  const double extra = static_cast<double>(g_peak - before - report.size());
+  const double extra = static_cast<double>(HeapPeak() - before - report.size());
   state.counters["bytes_per_mouse"] = extra / mice;
   state.counters["report_MB"] = static_cast<double>(reportSize) / 1e6;
   state.SetLabel(kShapeNames[shape]);
@@ -133,25 +127,9 @@ private:
 
 } // namespace
 
-void* operator new(std::size_t size) {
-  void* block = std::malloc(size ? size : 1);
-  if (!block)
-    throw std::bad_alloc();
-  g_live += malloc_usable_size(block);
-  if (g_live > g_peak)
-    g_peak = g_live;
-  return block;
-}
-void operator delete(void* block) noexcept {
-  if (block)
-    g_live -= malloc_usable_size(block);
-  std::free(block);
-}
-void operator delete(void* block, std::size_t) noexcept {
-  operator delete(block);
-}
-
 int main(int argc, char** argv) {
+  // The largest texts and reports together come near the tests' heap cap; here all is allowed.
+  SetHeapCap(0);
   benchmark::Initialize(&argc, argv);
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);

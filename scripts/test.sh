@@ -36,6 +36,8 @@ fi
 echo "Fuzzing found nothing."
 
 echo "== Build and test: windows (under Wine)"
+# Building discovers the tests by running them under Wine; the prefix is made before that.
+scripts/wine.sh --prepare
 cmake --preset windows
 cmake --build --preset windows
 scripts/wine.sh --stop

@@ -6,34 +6,73 @@
 #include "qt/messageboxwindow.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
 
+namespace {
+
+// Fails the running Qt test; outside one (the benchmark) it only warns.
+void Fail(const QString& what) {
+  if (QTest::currentTestFunction())
+    QTest::qFail(qPrintable(what), __FILE__, __LINE__);
+  else
+    qWarning("%s", qPrintable(what));
+}
+
+} // namespace
+
 INT_PTR RunDialog(CDialog& dialog, const std::function<void(fw::DialogWindow*)>& body) {
-  QTimer::singleShot(0, [&dialog, &body] {
+  bool started = false;
+  // A timer of this call's own, so that it cannot fire after the call when DoModal returns early.
+  QTimer start;
+  start.setSingleShot(true);
+  QObject::connect(&start, &QTimer::timeout, [&] {
+    started = true;
     auto* window = dynamic_cast<fw::DialogWindow*>(dialog.GetPeer());
-    if (window && QTest::qWaitForWindowExposed(window)) {
+    bool exposed = window && QTest::qWaitForWindowExposed(window, kWaitMilliseconds);
+    if (exposed) {
       // Let the window settle where it goes once its frame is known.
       QCoreApplication::processEvents();
       body(window);
+    } else {
+      // Without windows no later test can show anything either: stop the whole run here
+      // rather than let every test wait in turn.
+      qFatal("the dialog did not appear on screen within %d ms", kWaitMilliseconds);
     }
-    if (dialog.GetPeer() && window && window->isVisible())
+    if (dialog.GetPeer() && (!exposed || window->isVisible()))
       dialog.EndDialog(-2);
   });
-  return dialog.DoModal();
+  start.start(0);
+  const INT_PTR result = dialog.DoModal();
+  if (!started)
+    Fail(QStringLiteral("the dialog's run ended with %1 before its window was up").arg(result));
+  return result;
 }
 
 QList<SeenBox> CloseBoxes(const std::function<void()>& trigger, int count,
                           const std::function<void(fw::MessageBoxWindow*)>& inspect) {
   QList<SeenBox> boxes;
   fw::MessageBoxWindow* last = nullptr;
+  const QDeadlineTimer deadline(kWaitMilliseconds);
+  bool late = false;
+  bool inTrigger = false;
   QTimer poll;
   poll.setInterval(5);
   QObject::connect(&poll, &QTimer::timeout, [&] {
-    auto* box = qobject_cast<fw::MessageBoxWindow*>(QApplication::activeModalWidget());
-    if (!box || box == last || !box->isVisible())
+    QWidget* modal = QApplication::activeModalWidget();
+    auto* box = qobject_cast<fw::MessageBoxWindow*>(modal);
+    if (!box || box == last || !box->isVisible()) {
+      if (deadline.hasExpired() && !late) {
+        // Whatever holds trigger in its loop now is not a box we wait for: close it.
+        late = true;
+        poll.stop();
+        if (inTrigger && modal && modal != last)
+          modal->close();
+      }
       return;
+    }
     last = box;
     SeenBox seen;
     seen.seen = true;
@@ -50,10 +89,17 @@ QList<SeenBox> CloseBoxes(const std::function<void()>& trigger, int count,
     box->okButton()->click();
   });
   poll.start();
+  inTrigger = true;
   trigger();
-  // Boxes that are late show as missing in the caller's checks.
-  (void)QTest::qWaitFor([&] { return boxes.size() == count; }, 10000);
+  inTrigger = false;
+  if (boxes.size() < count && !late)
+    (void)QTest::qWaitFor([&] { return boxes.size() == count || late; }, kWaitMilliseconds);
   poll.stop();
+  if (boxes.size() < count)
+    Fail(QStringLiteral("%1 of %2 message boxes appeared within %3 ms")
+             .arg(boxes.size())
+             .arg(count)
+             .arg(kWaitMilliseconds));
   return boxes;
 }
 

@@ -26,12 +26,17 @@ struct SeenBox {
   bool appModal = false;
 };
 
+// How long a helper waits for a window or a box before it fails the test.
+inline constexpr int kWaitMilliseconds = 10000;
+
 // Runs dialog modally, calls body once its window is shown, and ends the run with -2 if the
-// body left it open. Returns what DoModal returned.
+// body left it open. Returns what DoModal returned. A dialog that never shows ends the program
+// with a message, since nothing after it could show either.
 INT_PTR RunDialog(CDialog& dialog, const std::function<void(fw::DialogWindow*)>& body);
 
 // Calls trigger and closes the count message boxes it opens one after another, letting inspect
-// look at each before pressing OK. Boxes that never came are missing from the result.
+// look at each before pressing OK. Fewer boxes fail the test; whatever modal window is still
+// up then is closed, so that trigger returns.
 QList<SeenBox> CloseBoxes(const std::function<void()>& trigger, int count,
                           const std::function<void(fw::MessageBoxWindow*)>& inspect = {});
 

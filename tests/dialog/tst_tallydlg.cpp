@@ -15,6 +15,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
@@ -28,6 +29,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <stdexcept>
@@ -278,7 +280,8 @@ void TestTallyDialog::programEndsWithoutWritingFiles() {
   program.setProcessEnvironment(environment);
   program.setWorkingDirectory(home.path());
   program.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--run-program"), how});
-  QVERIFY(program.waitForFinished(30000));
+  QVERIFY2(program.waitForFinished(3 * kWaitMilliseconds),
+           "the program did not end after its dialog was closed");
   QCOMPARE(program.exitStatus(), QProcess::NormalExit);
   QCOMPARE(program.exitCode(), 0);
   QCOMPARE(QString::fromUtf8(program.readAllStandardOutput()).trimmed(),
@@ -532,11 +535,18 @@ void TestTallyDialog::accessibility() {
 int RunProgram(int argc, char** argv) {
   const auto session = fw::platform::StartWindowSystem(argc, argv);
   const bool escape = argc > 2 && std::strcmp(argv[2], "escape") == 0;
+  const QDeadlineTimer deadline(kWaitMilliseconds);
   QTimer poll;
   QObject::connect(&poll, &QTimer::timeout, [&] {
     auto* window = qobject_cast<fw::DialogWindow*>(QApplication::activeModalWidget());
-    if (!window || !window->isVisible())
+    if (!window || !window->isVisible()) {
+      if (deadline.hasExpired()) {
+        std::printf("no dialog appeared within %d ms\n", kWaitMilliseconds);
+        std::fflush(stdout);
+        std::_Exit(3);
+      }
       return;
+    }
     poll.stop();
     std::printf("closed %s\n", qPrintable(window->windowTitle()));
     std::fflush(stdout);

@@ -35,4 +35,28 @@ TEST(Limits, TablesGrowWithTheEntries) {
   EXPECT_GE(LargestAllocation([] { tally::RunStatistics(text); }), 5000u);
 }
 
+TEST(LimitsDeathTest, RequestPastTheHeapCapEndsTheProgramAtOnce) {
+  // A regressed guard would ask for gigabytes; the hooks must stop that before it is handed out.
+  EXPECT_DEATH(
+      {
+        void* block = ::operator new(kDefaultHeapCap / 2);
+        void* second = ::operator new(kDefaultHeapCap / 2 + 1);
+        ::operator delete(second);
+        ::operator delete(block);
+      },
+      "a request for 536870913 bytes with .* in use goes past the heap cap of 1073741824 "
+      "bytes");
+}
+
+TEST(Limits, HeapCountsWhatIsHeld) {
+  const std::size_t before = HeapInUse();
+  ResetHeapPeak();
+  {
+    const std::vector<char> block(1 << 20);
+    EXPECT_GE(HeapInUse(), before + block.size());
+  }
+  EXPECT_EQ(HeapInUse(), before);
+  EXPECT_GE(HeapPeak(), before + (1 << 20));
+}
+
 } // namespace

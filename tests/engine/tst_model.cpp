@@ -1,4 +1,5 @@
-// Compares the engine with a slow, literal model of the passage on many orders and texts.
+// Compares the engine with a slow, literal model of the passage and with counts of the
+// encounters themselves, on many orders and texts.
 #include "stackorder.h"
 #include "tally.h"
 
@@ -64,6 +65,41 @@ tally::PassageResult ModelRun(const std::vector<std::int32_t>& entries, std::int
   return result;
 }
 
+// The counts from the two facts that make a win, on a plain stack simulation of the order: a
+// mouse wins when it goes in while another sits at the open end, and when it comes out while
+// another still waits to go in. Nothing here follows the run's four cases.
+struct Encounters {
+  bool possible = true;
+  std::vector<int> wins; // mice 1..nMax
+};
+
+Encounters CountEncounters(const std::vector<std::int32_t>& entries, std::int32_t nMax) {
+  Encounters seen;
+  seen.wins.assign(static_cast<std::size_t>(nMax), 0);
+  std::vector<std::int32_t> stack;
+  std::int32_t waiting = 1; // the next mouse to go in; nMax + 1 when all are in
+  std::size_t out = 0;      // mice that have come out
+  for (const std::int32_t expected : entries) {
+    if (out == static_cast<std::size_t>(nMax))
+      break; // everybody is out: the rest is surplus
+    while (waiting <= nMax && (stack.empty() || stack.back() != expected)) {
+      if (!stack.empty())
+        ++seen.wins[static_cast<std::size_t>(waiting - 1)];
+      stack.push_back(waiting++);
+    }
+    if (stack.empty() || stack.back() != expected) {
+      seen.possible = false;
+      return seen;
+    }
+    if (waiting <= nMax)
+      ++seen.wins[static_cast<std::size_t>(expected - 1)];
+    stack.pop_back();
+    ++out;
+  }
+  seen.possible = out == static_cast<std::size_t>(nMax);
+  return seen;
+}
+
 std::string Join(const std::vector<std::int32_t>& numbers) {
   std::string text;
   for (std::size_t i = 0; i < numbers.size(); ++i) {
@@ -88,6 +124,13 @@ void ExpectSameAsModel(const std::string& text) {
     ASSERT_EQ(result.winCounts, expected.winCounts);
   }
   ASSERT_EQ(tally::RunStatistics(text), tally::BuildReport(expected));
+
+  const Encounters encounters = CountEncounters(order.exitOrder, order.nMax);
+  ASSERT_EQ(!result.bImpossible, encounters.possible);
+  if (encounters.possible) {
+    const std::vector<int> wins(result.winCounts.begin() + 1, result.winCounts.end());
+    ASSERT_EQ(wins, encounters.wins);
+  }
 }
 
 // A permutation comes out of a stack exactly when no a..b..c has c < a and b between them.

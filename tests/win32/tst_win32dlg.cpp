@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <set>
@@ -37,9 +38,12 @@ std::wstring TextOf(HWND window) {
   return text;
 }
 
-// Waits up to thirty seconds for find to give a window; Wine can be slow to show the first one.
+// How long a helper waits for a window or a process; Wine can be slow to show the first one.
+constexpr auto kWait = 30s;
+
+// Waits up to kWait for find to give a window.
 HWND WaitFor(const std::function<HWND()>& find) {
-  for (int i = 0; i < 3000; ++i) {
+  for (int i = 0; i < kWait / 10ms; ++i) {
     if (HWND found = find())
       return found;
     std::this_thread::sleep_for(10ms);
@@ -96,8 +100,10 @@ public:
           return window;
       return HWND{};
     });
-    if (!box)
+    if (!box) {
+      ADD_FAILURE() << "no message box appeared within " << kWait.count() << " s";
       return seen;
+    }
     seen.seen = true;
     seen.caption = TextOf(box);
     seen.onTop = GetWindowLongW(box, GWL_EXSTYLE) & WS_EX_TOPMOST;
@@ -118,7 +124,8 @@ public:
     if (HWND list = GetDlgItem(box, 100); list && ClassOf(list) == L"ListBox")
       seen.rows = SendMessageW(list, LB_GETCOUNT, 0, 0);
     PostMessageW(box, WM_COMMAND, IDOK, 0);
-    WaitFor([&] { return IsWindow(box) && IsWindowVisible(box) ? HWND{} : m_dialog; });
+    if (!WaitFor([&] { return IsWindow(box) && IsWindowVisible(box) ? HWND{} : m_dialog; }))
+      ADD_FAILURE() << "the message box stayed open after OK";
     return seen;
   }
 
@@ -146,6 +153,8 @@ INT_PTR RunDialog(CDialog& dialog, const std::function<void(const Script&)>& bod
                 (GetWindow(found, GW_OWNER) ? ", owned]" : "]");
       }
       ADD_FAILURE() << "the dialog did not appear; dialog windows of the thread:" << seen;
+      // Whatever the thread runs instead must end, or DoModal would wait for ever.
+      PostThreadMessageW(uiThread, WM_QUIT, 0, 0);
       return;
     }
     body(Script(uiThread, window));
@@ -276,7 +285,8 @@ TEST(Win32Dialog, HelpKeyAsksForTheDialogsContext) {
       script.PostKey(VK_F1);
       // A character posted behind F1 shows in the field once the dialog has handled both.
       PostMessageW(script.field(), WM_CHAR, 'x', 1);
-      WaitFor([&] { return TextOf(script.field()) == L"x" ? script.field() : HWND{}; });
+      EXPECT_TRUE(WaitFor([&] { return TextOf(script.field()) == L"x" ? script.field() : HWND{}; }))
+          << "the dialog did not handle the keys";
       BYTE none[256] = {};
       SetKeyboardState(none);
       AttachThreadInput(GetCurrentThreadId(), ui, FALSE);
@@ -351,8 +361,11 @@ TEST(Win32MessageBox, MillionLinesScrollInABoxThatFits) {
       const std::vector<HWND> windows = DialogWindows(uiThread);
       return windows.empty() ? HWND{} : windows.front();
     });
-    if (!box)
+    if (!box) {
+      ADD_FAILURE() << "the message box did not appear";
+      PostThreadMessageW(uiThread, WM_QUIT, 0, 0);
       return;
+    }
     rows = SendDlgItemMessageW(box, 100, LB_GETCOUNT, 0, 0);
     RECT area{}, frame{};
     SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0);
@@ -404,8 +417,11 @@ int RunProgram(int argc, char** argv) {
           return found;
       return HWND{};
     });
-    if (!window)
-      return;
+    if (!window) {
+      std::printf("no dialog appeared within %d s\n", static_cast<int>(kWait.count()));
+      std::fflush(stdout);
+      ExitProcess(3);
+    }
     if (escape)
       PostMessageW(GetDlgItem(window, IDC_ORDER), WM_KEYDOWN, VK_ESCAPE, 1);
     else
@@ -473,7 +489,11 @@ TEST(Win32Program, EndsWithoutWritingFilesOrRegistry) {
     PROCESS_INFORMATION process{};
     ASSERT_TRUE(CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr,
                                nullptr, &startup, &process));
-    EXPECT_EQ(WaitForSingleObject(process.hProcess, 30000), WAIT_OBJECT_0) << how;
+    const DWORD ended = WaitForSingleObject(
+        process.hProcess, static_cast<DWORD>(std::chrono::milliseconds(2 * kWait).count()));
+    EXPECT_EQ(ended, WAIT_OBJECT_0) << how << ": the program did not end";
+    if (ended != WAIT_OBJECT_0)
+      TerminateProcess(process.hProcess, 4);
     DWORD code = 1;
     GetExitCodeProcess(process.hProcess, &code);
     CloseHandle(process.hThread);
