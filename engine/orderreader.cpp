@@ -10,11 +10,37 @@ namespace tally {
 
 namespace {
 
+// What comes along when an order is copied from a terminal, an editor or a web page: spaces,
+// tabs, line breaks of either kind and the no-break space (0xA0).
 bool IsBlank(char c) {
-  return c == ' ' || c == '\t';
+  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\xA0';
 }
 bool IsDigit(char c) {
   return c >= '0' && c <= '9';
+}
+
+// A character as a refusal names it: a visible one in quotes, one that shows as nothing (or
+// would break the message's line) in words.
+std::string NameOf(char c) {
+  switch (c) {
+  case ' ':
+    return "(Leerzeichen)";
+  case '\t':
+    return "(Tabulator)";
+  case '\n':
+  case '\r':
+    return "(Zeilenumbruch)";
+  case '\xA0':
+    return "(gesch\xFCtztes Leerzeichen)";
+  default:
+    break;
+  }
+  const auto byte = static_cast<unsigned char>(c);
+  if (byte < 0x20 || byte == 0x7F) {
+    constexpr char kHex[] = "0123456789ABCDEF";
+    return std::string("(Steuerzeichen 0x") + kHex[byte >> 4] + kHex[byte & 0xF] + ')';
+  }
+  return std::string("\x84") + c + '\x93';
 }
 
 } // namespace
@@ -72,11 +98,9 @@ void OrderReader::SkipBlanks() {
 
 void OrderReader::RefuseCharacter(std::size_t index) const {
   const std::size_t position = index + 1;
-  std::string message = "Ung\xFCltiges Zeichen \x84";
-  message += m_text[index];
-  message +=
-      "\x93 an Stelle " + std::to_string(position) + ". Erlaubt sind nur Ziffern und Kommas.";
-  throw InvalidOrder(message, position);
+  throw InvalidOrder("Ung\xFCltiges Zeichen " + NameOf(m_text[index]) + " an Stelle " +
+                         std::to_string(position) + ". Erlaubt sind nur Ziffern und Kommas.",
+                     position);
 }
 
 void OrderReader::RefuseNumber(std::size_t index) const {

@@ -29,7 +29,7 @@ class InvalidOrder : public std::runtime_error {
 public:
   InvalidOrder(const std::string& message, std::size_t position);
 
-  // The whole message; unlike what(), it keeps a NUL byte that the text itself held.
+  // The message, Windows-1252; it names an invisible character in words, never as itself.
   const std::string& message() const noexcept { return m_message; }
 
   // The 1-based position in the text of the first fault.
@@ -45,7 +45,8 @@ inline constexpr std::string_view kImpossibleText =
     "Eingegebene Austrittsreihenfolge ist nicht m\xF6glich.";
 
 // Reads numbers separated by commas; throws InvalidOrder for any other character or a number
-// above 2147483647. Blanks next to a comma or at either end of the text are skipped.
+// above 2147483647. Blanks (space, tab, line feed, carriage return, no-break space) next to a
+// comma or at either end of the text are skipped.
 ExitOrder ReadExitOrder(std::string_view text);
 
 // Plays mice 1..nMax through the passage against the expected exit order; nMax must not be

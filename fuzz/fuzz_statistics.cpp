@@ -37,19 +37,48 @@ bool Take(std::string_view& text, std::string_view head) {
   return true;
 }
 
+bool IsControl(char c) {
+  const auto byte = static_cast<unsigned char>(c);
+  return byte < 0x20 || byte == 0x7F;
+}
+
+// Whether name is how a refusal names c: in quotes if it can be seen, in words if not.
+bool Names(std::string_view name, char c) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  const auto byte = static_cast<unsigned char>(c);
+  switch (c) {
+  case ' ':
+    return name == "(Leerzeichen)";
+  case '\t':
+    return name == "(Tabulator)";
+  case '\n':
+  case '\r':
+    return name == "(Zeilenumbruch)";
+  case '\xA0':
+    return name == "(gesch\xFCtztes Leerzeichen)";
+  default:
+    if (IsControl(c))
+      return name == std::string("(Steuerzeichen 0x") + kHex[byte >> 4] + kHex[byte & 0xF] + ')';
+    return name == std::string("\x84") + c + '\x93';
+  }
+}
+
 // A refusal names a position inside the text, and for a character the character found there.
 void CheckRefusal(std::string_view shown, std::string_view input) {
+  for (const char c : shown)
+    if (IsControl(c))
+      Fail("control character in a refusal");
   std::uint64_t position = 0;
   std::string_view rest = shown;
-  if (Take(rest, "Ung\xFCltiges Zeichen \x84")) {
-    if (rest.empty())
-      Fail("no character");
-    const char character = rest[0];
-    rest.remove_prefix(1);
-    if (!Take(rest, "\x93 an Stelle ") || !TakeNumber(rest, position) ||
-        rest != ". Erlaubt sind nur Ziffern und Kommas.")
+  if (Take(rest, "Ung\xFCltiges Zeichen ")) {
+    const std::size_t end = rest.find(" an Stelle ");
+    if (end == std::string_view::npos)
       Fail("malformed character refusal");
-    if (position == 0 || position > input.size() || input[position - 1] != character)
+    const std::string_view name = rest.substr(0, end);
+    rest.remove_prefix(end + std::string_view(" an Stelle ").size());
+    if (!TakeNumber(rest, position) || rest != ". Erlaubt sind nur Ziffern und Kommas.")
+      Fail("malformed character refusal");
+    if (position == 0 || position > input.size() || !Names(name, input[position - 1]))
       Fail("refusal names the wrong character");
     return;
   }

@@ -7,7 +7,49 @@
 #include "win32dialogtemplate.h"
 #include "win32modal.h"
 
+#include <string>
+
 namespace fw {
+
+namespace {
+
+constexpr wchar_t kEditProcProperty[] = L"fw-edit-proc";
+
+// The system's single-line edit control keeps only the first line of a pasted text, so that a
+// pasted "3,2" CR LF "1" would quietly become "3,2", and a line copied with the break in front
+// would become nothing. The field takes the whole text instead, as on Linux; the engine skips
+// line breaks next to commas and names any other one.
+LRESULT CALLBACK PasteWholeText(HWND edit, UINT message, WPARAM wParam, LPARAM lParam) {
+  const auto previous = reinterpret_cast<WNDPROC>(GetPropW(edit, kEditProcProperty));
+  if (message == WM_PASTE && !(GetWindowLongW(edit, GWL_STYLE) & (ES_MULTILINE | ES_READONLY))) {
+    std::wstring text;
+    if (OpenClipboard(edit)) {
+      if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
+        if (const auto* locked = static_cast<const wchar_t*>(GlobalLock(data))) {
+          text = locked;
+          GlobalUnlock(data);
+        }
+      }
+      CloseClipboard();
+    }
+    if (!text.empty())
+      SendMessageW(edit, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(text.c_str()));
+    return 0;
+  }
+  if (message == WM_NCDESTROY) {
+    SetWindowLongPtrW(edit, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(previous));
+    RemovePropW(edit, kEditProcProperty);
+  }
+  return CallWindowProcW(previous, edit, message, wParam, lParam);
+}
+
+void PasteWholeTextInto(HWND edit) {
+  SetPropW(edit, kEditProcProperty,
+           reinterpret_cast<HANDLE>(GetWindowLongPtrW(edit, GWLP_WNDPROC)));
+  SetWindowLongPtrW(edit, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&PasteWholeText));
+}
+
+} // namespace
 
 Win32Dialog::Win32Dialog(CDialog& dialog, const DialogTemplate& dialogTemplate, HWND owner)
     : m_dialog(dialog), m_template(dialogTemplate), m_owner(owner) {}
@@ -85,9 +127,12 @@ INT_PTR Win32Dialog::Handle(UINT message, WPARAM wParam, LPARAM /*lParam*/) {
   switch (message) {
   case WM_INITDIALOG: {
     // The program sets no limit on the text; the system's default would be 30,000 characters.
-    for (const DialogItem& item : m_template.items)
-      if (item.kind == ControlKind::Edit)
+    for (const DialogItem& item : m_template.items) {
+      if (item.kind == ControlKind::Edit) {
         SendDlgItemMessageW(m_window, item.id, EM_SETLIMITTEXT, 0, 0);
+        PasteWholeTextInto(GetDlgItem(m_window, item.id));
+      }
+    }
     // A template at 0, 0 is centred; any other position stays as the template puts it.
     if (m_owner || (m_template.rect.x == 0 && m_template.rect.y == 0))
       PlaceCentred(m_window, m_owner);

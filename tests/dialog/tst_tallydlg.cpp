@@ -84,6 +84,8 @@ private slots:
   void missingTemplate();
   void millionMouseReport();
   void pastedTextArrivesWhole();
+  void pastedBlanks_data();
+  void pastedBlanks();
   void germanContextMenu();
   void accessibility();
 };
@@ -479,6 +481,40 @@ void TestTallyDialog::pastedTextArrivesWhole() {
     QCOMPARE(field->text(), pasted);
     const SeenBox box = CloseNextBox([&] { QTest::keyClick(field, Qt::Key_Return); });
     QCOMPARE(box.text, QString::fromLatin1(tally::RunStatistics(pasted.toStdString())));
+  });
+}
+
+void TestTallyDialog::pastedBlanks_data() {
+  QTest::addColumn<QString>("pasted");
+  QTest::addColumn<QString>("shown");
+  const QString report321 =
+      QStringLiteral("Maus 1 gewann 0mal.\nMaus 2 gewann 1mal.\nMaus 3 gewann 1mal.\n");
+  QTest::newRow("lineFromTerminal") << QStringLiteral("3,2,1\n") << report321;
+  QTest::newRow("windowsLineBreaks") << QStringLiteral("\r\n3,2,1\r\n") << report321;
+  QTest::newRow("noBreakSpaces") << QStringLiteral("3,\u00A02,\u00A01") << report321;
+  QTest::newRow("trailingSpace") << QStringLiteral("3,2,1 ") << report321;
+  QTest::newRow("lineBreakBetweenDigits")
+      << QStringLiteral("3,2\n1")
+      << QStringLiteral("Ungültiges Zeichen (Zeilenumbruch) an Stelle 4. Erlaubt sind nur "
+                        "Ziffern und Kommas.");
+  QTest::newRow("controlCharacter")
+      << QStringLiteral("3,2\u001B")
+      << QStringLiteral("Ungültiges Zeichen (Steuerzeichen 0x1B) an Stelle 4. Erlaubt sind nur "
+                        "Ziffern und Kommas.");
+}
+
+void TestTallyDialog::pastedBlanks() {
+  // What copying a line from a terminal, an editor or a web page puts on the clipboard.
+  QFETCH(QString, pasted);
+  QFETCH(QString, shown);
+  CTallyDlg dialog;
+  RunDialog(dialog, [&](fw::DialogWindow* window) {
+    fw::LineEditor* field = OrderField(window);
+    QGuiApplication::clipboard()->setText(pasted);
+    QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(field->text(), pasted);
+    const SeenBox box = CloseNextBox([&] { QTest::keyClick(field, Qt::Key_Return); });
+    QCOMPARE(box.text, shown);
   });
 }
 

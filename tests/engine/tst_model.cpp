@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
+#include <iterator>
 #include <list>
 #include <numeric>
 #include <random>
@@ -156,6 +158,33 @@ TEST(Model, EveryPermutationUpToSeven) {
   }
 }
 
+// A run of one to three blanks of any kind, as a paste from anywhere may bring them.
+std::string RandomBlanks(std::mt19937& random) {
+  static const char* const kBlanks[] = {" ", "\t", "\n", "\r", "\r\n", "\xA0"};
+  std::uniform_int_distribution<std::size_t> kind(0, std::size(kBlanks) - 1);
+  std::uniform_int_distribution<int> length(1, 3);
+  std::string blanks;
+  for (int i = length(random); i > 0; --i)
+    blanks += kBlanks[kind(random)];
+  return blanks;
+}
+
+// Blanks where they are allowed, at random: at either end and on either side of a comma.
+std::string WithBlanks(const std::string& text, std::mt19937& random) {
+  std::bernoulli_distribution put(0.3);
+  std::string padded = put(random) ? RandomBlanks(random) : "";
+  for (const char c : text) {
+    if (c == ',' && put(random))
+      padded += RandomBlanks(random);
+    padded += c;
+    if (c == ',' && put(random))
+      padded += RandomBlanks(random);
+  }
+  if (put(random))
+    padded += RandomBlanks(random);
+  return padded;
+}
+
 TEST(Model, RandomTextsOfDigitsAndCommas) {
   std::mt19937 random(20261221);
   std::uniform_int_distribution<std::int32_t> mice(0, 9);
@@ -206,7 +235,23 @@ TEST(Model, RandomTextsOfDigitsAndCommas) {
     ExpectSameAsModel(text);
     if (HasFatalFailure())
       return;
-    possible += tally::RunStatistics(text) != tally::kImpossibleText;
+    const std::string answer = tally::RunStatistics(text);
+    possible += answer != tally::kImpossibleText;
+
+    // Blanks next to commas and at the ends change nothing; one between two digits refuses the
+    // text at its own position.
+    const std::string padded = WithBlanks(text, random);
+    ASSERT_EQ(tally::RunStatistics(padded), answer) << "padded \"" << padded << "\"";
+    for (std::size_t i = 1; i < text.size(); ++i) {
+      if (std::isdigit(static_cast<unsigned char>(text[i - 1])) &&
+          std::isdigit(static_cast<unsigned char>(text[i]))) {
+        const std::string split = text.substr(0, i) + RandomBlanks(random) + text.substr(i);
+        ASSERT_TRUE(tally::RunStatistics(split).ends_with(" an Stelle " + std::to_string(i + 1) +
+                                                          ". Erlaubt sind nur Ziffern und Kommas."))
+            << "split \"" << split << "\"";
+        break;
+      }
+    }
   }
   // The mixture must exercise both verdicts well.
   EXPECT_GT(possible, rounds / 4);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -47,8 +48,68 @@ INSTANTIATE_TEST_SUITE_P(
                     Accepted{"tabsAndRuns", "\t1 \t,\t 2  ", {1, 2}, 2},
                     Accepted{"onlyBlanks", "  \t ", {}, 0},
                     Accepted{"blankAfterTrailingComma", "1, ", {1, 0}, 1},
-                    Accepted{"blankBeforeLeadingComma", " ,3", {3}, 3}),
+                    Accepted{"blankBeforeLeadingComma", " ,3", {3}, 3},
+                    Accepted{"lineFeedAtEnd", "3,2,1\n", {3, 2, 1}, 3},
+                    Accepted{"windowsLineBreaksAround", "\r\n3,2,1\r\n", {3, 2, 1}, 3},
+                    Accepted{"noBreakSpacesAfterCommas",
+                             "3,\xA0"
+                             "2,\xA0"
+                             "1",
+                             {3, 2, 1},
+                             3},
+                    Accepted{"oneNumberPerLine", "3,\n2,\n1\n", {3, 2, 1}, 3}),
     RowName());
+
+// Every kind of blank at every place a blank can stand: skipped next to a comma and at either
+// end, refused between two digits, where it is named in words at its own position.
+struct BlankKind {
+  const char* name;
+  std::string blank;
+  std::string shownAs;
+};
+struct BlankPlace {
+  const char* name;
+  std::string before;
+  std::string after;
+};
+void PrintTo(const BlankKind& kind, std::ostream* out) {
+  *out << kind.name;
+}
+void PrintTo(const BlankPlace& place, std::ostream* out) {
+  *out << place.name;
+}
+const BlankKind kBlankKinds[] = {{"space", " ", "(Leerzeichen)"},
+                                 {"tab", "\t", "(Tabulator)"},
+                                 {"lineFeed", "\n", "(Zeilenumbruch)"},
+                                 {"carriageReturn", "\r", "(Zeilenumbruch)"},
+                                 {"windowsLineBreak", "\r\n", "(Zeilenumbruch)"},
+                                 {"noBreakSpace", "\xA0", "(gesch\xFCtztes Leerzeichen)"}};
+const BlankPlace kBlankPlaces[] = {{"AtStart", "", "3,2,1"},
+                                   {"AtEnd", "3,2,1", ""},
+                                   {"BeforeComma", "3", ",2,1"},
+                                   {"AfterComma", "3,", "2,1"},
+                                   {"BetweenDigits", "3,2", "1"}};
+
+class BlankInText : public testing::TestWithParam<std::tuple<BlankKind, BlankPlace>> {};
+
+TEST_P(BlankInText, IsSkippedOrNamed) {
+  const auto& [kind, place] = GetParam();
+  const std::string text = place.before + kind.blank + place.after;
+  if (std::string(place.name) != "BetweenDigits") {
+    EXPECT_EQ(tally::ReadExitOrder(text).exitOrder, (std::vector<std::int32_t>{3, 2, 1}));
+    return;
+  }
+  EXPECT_EQ(tally::RunStatistics(text), "Ung\xFCltiges Zeichen " + kind.shownAs +
+                                            " an Stelle 4. Erlaubt sind nur Ziffern und Kommas.");
+}
+
+INSTANTIATE_TEST_SUITE_P(Reader, BlankInText,
+                         testing::Combine(testing::ValuesIn(kBlankKinds),
+                                          testing::ValuesIn(kBlankPlaces)),
+                         [](const auto& row) {
+                           return std::string(std::get<0>(row.param).name) +
+                                  std::get<1>(row.param).name;
+                         });
 
 struct Refused {
   const char* name;
@@ -69,11 +130,14 @@ TEST_P(RefusedText, ThrowsWithExactMessage) {
     FAIL() << "text was accepted";
   } catch (const tally::InvalidOrder& refusal) {
     EXPECT_EQ(refusal.message(), row.message);
-    EXPECT_EQ(std::string(refusal.what()), row.message.substr(0, row.message.find('\0')));
+    EXPECT_EQ(std::string(refusal.what()), row.message);
     EXPECT_EQ(refusal.position(), row.position);
   }
   // The whole command shows the same words instead of a report.
   EXPECT_EQ(tally::RunStatistics(row.text), row.message);
+  // Nothing in a refusal breaks its line or shows as nothing between the quotes.
+  for (const char c : row.message)
+    EXPECT_GE(static_cast<unsigned char>(c), 0x20) << "control character in the message";
 }
 
 // Every message is Windows-1252: ü 0xFC, ß 0xDF, „ 0x84, “ 0x93.
@@ -88,10 +152,12 @@ INSTANTIATE_TEST_SUITE_P(
                 "Ung\xFCltiges Zeichen \x84-\x93 an Stelle 1. Erlaubt sind nur Ziffern und Kommas.",
                 1},
         Refused{"blankBetweenDigits", "1 2",
-                "Ung\xFCltiges Zeichen \x84 \x93 an Stelle 2. Erlaubt sind nur Ziffern und Kommas.",
+                "Ung\xFCltiges Zeichen (Leerzeichen) an Stelle 2. Erlaubt sind nur Ziffern und "
+                "Kommas.",
                 2},
-        Refused{"blankRunBetweenDigits", "1,22 \t 3",
-                "Ung\xFCltiges Zeichen \x84 \x93 an Stelle 5. Erlaubt sind nur Ziffern und Kommas.",
+        Refused{"blankRunBetweenDigitsNamesFirst", "1,22\t \n3",
+                "Ung\xFCltiges Zeichen (Tabulator) an Stelle 5. Erlaubt sind nur Ziffern und "
+                "Kommas.",
                 5},
         Refused{"blankThenLetterNamesLetter", "12 x",
                 "Ung\xFCltiges Zeichen \x84x\x93 an Stelle 4. Erlaubt sind nur Ziffern und Kommas.",
@@ -115,9 +181,32 @@ INSTANTIATE_TEST_SUITE_P(
         Refused{"positionCountsLeadingZeros", "5, 0002147483648",
                 "Die Zahl an Stelle 4 ist zu gro\xDF. Erlaubt sind Zahlen bis 2147483647.", 4},
         Refused{"nulByte", std::string("1,\0", 3),
-                std::string("Ung\xFCltiges Zeichen \x84\0\x93 an Stelle 3. Erlaubt sind nur "
-                            "Ziffern und Kommas.",
-                            72),
+                "Ung\xFCltiges Zeichen (Steuerzeichen 0x00) an Stelle 3. Erlaubt sind nur Ziffern "
+                "und Kommas.",
+                3},
+        Refused{"escape", "3,2\x1B",
+                "Ung\xFCltiges Zeichen (Steuerzeichen 0x1B) an Stelle 4. Erlaubt sind nur Ziffern "
+                "und Kommas.",
+                4},
+        Refused{"delete",
+                "\x7F"
+                "1",
+                "Ung\xFCltiges Zeichen (Steuerzeichen 0x7F) an Stelle 1. Erlaubt sind nur Ziffern "
+                "und Kommas.",
+                1},
+        Refused{"verticalTabIsNoBlank", "1,\v2",
+                "Ung\xFCltiges Zeichen (Steuerzeichen 0x0B) an Stelle 3. Erlaubt sind nur Ziffern "
+                "und Kommas.",
+                3},
+        Refused{"blanksThenControlNamesControl", "1 \r\n\x01",
+                "Ung\xFCltiges Zeichen (Steuerzeichen 0x01) an Stelle 5. Erlaubt sind nur Ziffern "
+                "und Kommas.",
+                5},
+        Refused{"noBreakSpaceBetweenDigits",
+                "12\xA0"
+                "3",
+                "Ung\xFCltiges Zeichen (gesch\xFCtztes Leerzeichen) an Stelle 3. Erlaubt sind nur "
+                "Ziffern und Kommas.",
                 3},
         Refused{"leftmostFaultIsNumber", "1,99999999999x",
                 "Die Zahl an Stelle 3 ist zu gro\xDF. Erlaubt sind Zahlen bis 2147483647.", 3},

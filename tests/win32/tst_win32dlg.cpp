@@ -255,6 +255,58 @@ TEST(Win32Dialog, RefusedTextAndUmlauts) {
                       L"Ziffern und Kommas.");
 }
 
+// Puts text on the clipboard, as copying it in another program would.
+void PutOnClipboard(const std::wstring& text) {
+  ASSERT_TRUE(OpenClipboard(nullptr));
+  EmptyClipboard();
+  const std::size_t bytes = (text.size() + 1) * sizeof(wchar_t);
+  HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes);
+  std::memcpy(GlobalLock(memory), text.c_str(), bytes);
+  GlobalUnlock(memory);
+  SetClipboardData(CF_UNICODETEXT, memory);
+  CloseClipboard();
+}
+
+struct Pasted {
+  const char* name;
+  std::wstring pasted;
+  std::wstring shown;
+};
+void PrintTo(const Pasted& row, std::ostream* out) {
+  *out << row.name;
+}
+
+class PastedBlanks : public testing::TestWithParam<Pasted> {};
+
+TEST_P(PastedBlanks, ReachTheEngineWhole) {
+  // Ctrl+V in the field, with what copying a line from a terminal, an editor or a web page
+  // puts on the clipboard; the answer is the one the Linux program gives.
+  CTallyDlg dialog;
+  SeenBox box;
+  std::wstring field;
+  RunDialog(dialog, [&](const Script& script) {
+    PutOnClipboard(GetParam().pasted);
+    PostMessageW(script.field(), WM_CHAR, 0x16, 1);
+    WaitFor([&] { return TextOf(script.field()).empty() ? HWND{} : script.field(); });
+    field = TextOf(script.field());
+    box = script.CloseNextBox([&] { script.PostKey(VK_RETURN); });
+  });
+  EXPECT_EQ(field, GetParam().pasted);
+  EXPECT_EQ(box.text, GetParam().shown);
+}
+
+const std::wstring kReport321 = L"Maus 1 gewann 0mal.\nMaus 2 gewann 1mal.\nMaus 3 gewann 1mal.\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Win32Dialog, PastedBlanks,
+    testing::Values(Pasted{"lineFromTerminal", L"3,2,1\n", kReport321},
+                    Pasted{"windowsLineBreaks", L"\r\n3,2,1\r\n", kReport321},
+                    Pasted{"noBreakSpaces", L"3,\u00A02,\u00A01", kReport321},
+                    Pasted{"lineBreakBetweenDigits", L"3,2\r\n1",
+                           L"Ung\u00FCltiges Zeichen (Zeilenumbruch) an Stelle 4. Erlaubt sind "
+                           L"nur Ziffern und Kommas."}),
+    [](const auto& row) { return std::string(row.param.name); });
+
 TEST(Win32Dialog, ClosingEndsWithCancel) {
   for (const UINT how : {UINT(VK_ESCAPE), UINT(SC_CLOSE)}) {
     CTallyDlg dialog;
