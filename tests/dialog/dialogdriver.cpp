@@ -13,6 +13,8 @@
 
 namespace {
 
+constexpr int kGraceMilliseconds = 1000;
+
 // Fails the running Qt test; outside one (the benchmark) it only warns.
 void Fail(const QString& what) {
   if (QTest::currentTestFunction())
@@ -92,14 +94,12 @@ QList<SeenBox> CloseBoxes(const std::function<void()>& trigger, int count,
   inTrigger = true;
   trigger();
   inTrigger = false;
+  // Boxes open inside trigger; one still missing when it has returned gets a short grace only.
   if (boxes.size() < count && !late)
-    (void)QTest::qWaitFor([&] { return boxes.size() == count || late; }, kWaitMilliseconds);
+    (void)QTest::qWaitFor([&] { return boxes.size() == count; }, kGraceMilliseconds);
   poll.stop();
   if (boxes.size() < count)
-    Fail(QStringLiteral("%1 of %2 message boxes appeared within %3 ms")
-             .arg(boxes.size())
-             .arg(count)
-             .arg(kWaitMilliseconds));
+    Fail(QStringLiteral("%1 of %2 message boxes appeared").arg(boxes.size()).arg(count));
   return boxes;
 }
 

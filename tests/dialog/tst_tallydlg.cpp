@@ -1,4 +1,5 @@
 // Tests of the Velmora dialog through its real widgets, on Qt's offscreen platform.
+#include "afxmsgbox.h"
 #include "allocationhooks.h"
 #include "ctallyapp.h"
 #include "ctallydlg.h"
@@ -83,6 +84,9 @@ private slots:
   void otherExceptionIsShown();
   void missingTemplate();
   void millionMouseReport();
+  void boxCentredOverDialog();
+  void tallTextScrolls_data();
+  void tallTextScrolls();
   void pastedTextArrivesWhole();
   void pastedBlanks_data();
   void pastedBlanks();
@@ -467,6 +471,57 @@ void TestTallyDialog::millionMouseReport() {
     QCOMPARE(box.text.count(QLatin1Char('\n')), 1000000);
     QVERIFY(box.text.startsWith(QStringLiteral("Maus 1 gewann 1mal.\n")));
   });
+}
+
+void TestTallyDialog::boxCentredOverDialog() {
+  // Moved away from the middle of the work area, the dialog takes its boxes along.
+  CTallyDlg dialog;
+  RunDialog(dialog, [](fw::DialogWindow* window) {
+    const QRect available = window->screen()->availableGeometry();
+    window->move(available.left() + available.width() / 4 - window->width() / 2,
+                 available.top() + available.height() / 4 - window->height() / 2);
+    QCoreApplication::processEvents();
+    const QPoint dialogCentre = window->frameGeometry().center();
+    QPoint boxCentre;
+    CloseNextBox([&] { QTest::keyClick(OrderField(window), Qt::Key_Return); },
+                 [&](fw::MessageBoxWindow* box) { boxCentre = box->frameGeometry().center(); });
+    const QPoint offset = boxCentre - dialogCentre;
+    QVERIFY2(std::abs(offset.x()) <= 1 && std::abs(offset.y()) <= 1,
+             qPrintable(QStringLiteral("box off the dialog's centre by %1, %2")
+                            .arg(offset.x())
+                            .arg(offset.y())));
+  });
+}
+
+void TestTallyDialog::tallTextScrolls_data() {
+  QTest::addColumn<int>("extraLines");
+  QTest::addColumn<bool>("scrolls");
+  QTest::newRow("fewLines") << -1 << false;
+  QTest::newRow("justTallerThanWorkArea") << 1 << true;
+}
+
+void TestTallyDialog::tallTextScrolls() {
+  // extraLines -1 stands for a text of five lines; otherwise the text is that many lines taller
+  // than the whole work area.
+  QFETCH(int, extraLines);
+  QFETCH(bool, scrolls);
+  const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+  const int lines =
+      extraLines < 0
+          ? 5
+          : available.height() / QFontMetrics(QApplication::font()).lineSpacing() + extraLines;
+  std::string text;
+  for (int line = 1; line <= lines; ++line)
+    text += "Zeile " + std::to_string(line) + "\n";
+  bool listed = false;
+  bool fits = false;
+  CloseNextBox([&] { AfxMessageBox(text); },
+               [&](fw::MessageBoxWindow* box) {
+                 listed = box->lineView() != nullptr;
+                 fits = available.contains(box->frameGeometry());
+               });
+  QCOMPARE(listed, scrolls);
+  QVERIFY(fits);
 }
 
 void TestTallyDialog::pastedTextArrivesWhole() {
