@@ -1,6 +1,8 @@
-// Measures the whole statistics command, text to report, against a floor of plain copying.
+// Measures the whole statistics command, text to report, against the same command written the
+// plain way and against a floor of plain copying.
 #include "allocationhooks.h"
-#include "stackorder.h"
+#include "ordertext.h"
+#include "straightforward.h"
 #include "tally.h"
 
 #include <benchmark/benchmark.h>
@@ -9,7 +11,6 @@
 
 #include <cstdio>
 #include <map>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -18,34 +19,11 @@ namespace {
 enum Shape { kAscending, kDescending, kRandom };
 const char* const kShapeNames[] = {"ascending", "descending", "random"};
 
-// A possible order in the given shape, typed as the user would: numbers and commas.
-std::string MakeText(Shape shape, std::int32_t mice) {
-  std::vector<std::int32_t> order;
-  order.reserve(static_cast<std::size_t>(mice));
-  if (shape == kAscending) {
-    for (std::int32_t m = 1; m <= mice; ++m)
-      order.push_back(m);
-  } else if (shape == kDescending) {
-    for (std::int32_t m = mice; m >= 1; --m)
-      order.push_back(m);
-  } else {
-    std::mt19937 random(12345);
-    order = RandomStackOrder(random, mice);
-  }
-  std::string text;
-  for (const std::int32_t m : order) {
-    if (!text.empty())
-      text += ',';
-    text += std::to_string(m);
-  }
-  return text;
-}
-
 const std::string& TextFor(Shape shape, std::int32_t mice) {
   static std::map<std::pair<int, int>, std::string> cache;
   auto& text = cache[{shape, mice}];
   if (text.empty())
-    text = MakeText(shape, mice);
+    text = OrderText(static_cast<OrderShape>(shape), mice);
   return text;
 }
 
@@ -66,6 +44,18 @@ void BM_Statistics(benchmark::State& state) {
   const double extra = static_cast<double>(HeapPeak() - before - report.size());
   state.counters["bytes_per_mouse"] = extra / mice;
   state.counters["report_MB"] = static_cast<double>(reportSize) / 1e6;
+  state.SetLabel(kShapeNames[shape]);
+}
+
+// The yardstick: lists and snprintf, on the same texts.
+void BM_Straightforward(benchmark::State& state) {
+  const auto shape = static_cast<Shape>(state.range(0));
+  const auto mice = static_cast<std::int32_t>(state.range(1));
+  const std::string& text = TextFor(shape, mice);
+  for (auto _ : state) {
+    std::string report = StraightforwardStatistics(text);
+    benchmark::DoNotOptimize(report.data());
+  }
   state.SetLabel(kShapeNames[shape]);
 }
 
@@ -91,6 +81,7 @@ void Sizes(benchmark::internal::Benchmark* b, bool allShapes) {
 }
 
 BENCHMARK(BM_Statistics)->Apply([](auto* b) { Sizes(b, true); });
+BENCHMARK(BM_Straightforward)->Apply([](auto* b) { Sizes(b, true); });
 BENCHMARK(BM_Floor)->Apply([](auto* b) { Sizes(b, false); });
 
 // Prints as usual and keeps each run's time, so that the ratios can follow the table.
@@ -101,28 +92,39 @@ public:
 
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs)
+    for (const Run& run : runs) {
       m_times[run.benchmark_name()] = run.GetAdjustedRealTime();
+      const auto bytes = run.counters.find("bytes_per_mouse");
+      if (bytes != run.counters.end())
+        m_bytes[run.benchmark_name()] = bytes->second;
+    }
   }
 
+  // The engine against the yardstick (goal: at least 15 times faster) and the floor, with the
+  // heap it needs beyond text and report (goal: at most 8 bytes per mouse).
   void PrintRatios() const {
-    std::printf("\nTime of the statistics command over the floor (goal: at most 3.0):\n");
+    std::printf("\n%-10s %9s %10s %10s %12s %12s %12s\n", "shape", "mice", "engine ms", "plain ms",
+                "plain/engine", "engine/floor", "bytes/mouse");
     for (const std::int64_t mice : {100000, 1000000, 10000000}) {
-      const auto floor = m_times.find("BM_Floor/0/" + std::to_string(mice) + "/real_time");
-      if (floor == m_times.end())
-        continue;
+      const std::string size = std::to_string(mice);
+      const auto floor = m_times.find("BM_Floor/0/" + size + "/real_time");
       for (int shape = kAscending; shape <= kRandom; ++shape) {
-        const auto run = m_times.find("BM_Statistics/" + std::to_string(shape) + "/" +
-                                      std::to_string(mice) + "/real_time");
-        if (run != m_times.end())
-          std::printf("  %-10s %9lld mice: %.2fx\n", kShapeNames[shape],
-                      static_cast<long long>(mice), run->second / floor->second);
+        const std::string args = std::to_string(shape) + "/" + size + "/real_time";
+        const auto engine = m_times.find("BM_Statistics/" + args);
+        const auto plain = m_times.find("BM_Straightforward/" + args);
+        if (engine == m_times.end() || plain == m_times.end() || floor == m_times.end())
+          continue;
+        std::printf("%-10s %9lld %10.1f %10.1f %11.1fx %11.2fx %12.2f\n", kShapeNames[shape],
+                    static_cast<long long>(mice), engine->second, plain->second,
+                    plain->second / engine->second, engine->second / floor->second,
+                    m_bytes.at("BM_Statistics/" + args));
       }
     }
   }
 
 private:
   std::map<std::string, double> m_times;
+  std::map<std::string, double> m_bytes;
 };
 
 } // namespace

@@ -10,15 +10,6 @@ namespace tally {
 
 namespace {
 
-// What comes along when an order is copied from a terminal, an editor or a web page: spaces,
-// tabs, line breaks of either kind and the no-break space (0xA0).
-bool IsBlank(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\xA0';
-}
-bool IsDigit(char c) {
-  return c >= '0' && c <= '9';
-}
-
 // A character as a refusal names it: a visible one in quotes, one that shows as nothing (or
 // would break the message's line) in words.
 std::string NameOf(char c) {

@@ -7,6 +7,16 @@
 
 namespace tally {
 
+// What comes along when an order is copied from a terminal, an editor or a web page: spaces,
+// tabs, line breaks of either kind and the no-break space (0xA0).
+inline bool IsBlank(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\xA0';
+}
+
+inline bool IsDigit(char c) {
+  return c >= '0' && c <= '9';
+}
+
 // A forward cursor over the numbers of a typed text; throws InvalidOrder at the first fault.
 class OrderReader {
 public:

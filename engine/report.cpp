@@ -1,6 +1,8 @@
 // Puts a passage result into the German words the user reads, byte for byte.
+#include "report.h"
 #include "tally.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -73,18 +75,76 @@ private:
 
 } // namespace
 
-std::string BuildReport(const PassageResult& result) {
-  if (result.bImpossible)
-    return std::string(kImpossibleText);
-  if (result.winCounts.size() < 2)
+// The lines of a table whose counts all have one digit, as every run gives: each line is kept
+// ready in a small buffer with its mouse number counted up in place, copied out with a fixed
+// width and given its count. The text is gathered in small blocks and appended, so that the report
+// is written once and never filled beforehand.
+std::string WriteShortCounts(std::span<const std::uint8_t> winCounts, std::size_t length) {
+  constexpr std::size_t kLineRoom = 32; // "Maus " + 10 digits + " gewann 0mal.\n" fit
+  constexpr std::size_t kBlock = 2048;
+  std::string report;
+  report.reserve(length);
+  char block[kBlock];
+  std::size_t used = 0;
+
+  char line[kLineRoom + 8] = "Maus 1 gewann 0mal.\n";
+  std::size_t lineLength = 20;
+  std::size_t lastDigit = 5; // where the mouse number ends
+  const std::size_t mice = winCounts.size() - 1;
+  for (std::size_t i = 1; i <= mice;) {
+    if (used > kBlock - 10 * kLineRoom) {
+      report.append(block, used);
+      used = 0;
+    }
+    if (line[lastDigit] == '0' && mice - i >= 9) {
+      // Ten mice whose numbers differ in the last digit only: the same line ten times.
+      for (int k = 0; k < 10; ++k, ++i) {
+        std::memcpy(block + used, line, kLineRoom);
+        block[used + lastDigit] = static_cast<char>('0' + k);
+        block[used + lineLength - 6] = static_cast<char>('0' + winCounts[i]);
+        used += lineLength;
+      }
+      line[lastDigit] = '9';
+    } else {
+      std::memcpy(block + used, line, kLineRoom);
+      block[used + lineLength - 6] = static_cast<char>('0' + winCounts[i]);
+      used += lineLength;
+      ++i;
+    }
+
+    std::size_t digit = lastDigit;
+    while (line[digit] == '9')
+      line[digit--] = '0';
+    if (digit >= 5) {
+      ++line[digit];
+    } else {
+      // 9..9 became 0..0: the number gains a digit, a leading 1, and the rest moves along.
+      std::memmove(line + 6, line + 5, lineLength - 5);
+      line[5] = '1';
+      ++lineLength;
+      ++lastDigit;
+    }
+  }
+  report.append(block, used);
+  return report;
+}
+
+namespace detail {
+
+std::string WriteReport(std::span<const std::uint8_t> winCounts) {
+  if (winCounts.size() < 2)
     return {};
 
-  // Work out the exact length first so that the text is written in one go.
-  const std::size_t mice = result.winCounts.size() - 1;
-  std::size_t length = mice * (kHead.size() + kMiddle.size() + kTail.size()) + DigitsUpTo(mice);
-  for (std::size_t i = 1; i <= mice; ++i)
-    length += DecimalDigits(result.winCounts[i]);
+  const std::size_t mice = winCounts.size() - 1;
+  const std::size_t shortLength =
+      mice * (kHead.size() + kMiddle.size() + kTail.size() + 1) + DigitsUpTo(mice);
+  if (*std::max_element(winCounts.begin() + 1, winCounts.end()) < 10)
+    return WriteShortCounts(winCounts, shortLength);
 
+  // Counts of 10 or more come only from a table made by hand: each line is put together.
+  std::size_t length = shortLength;
+  for (std::size_t i = 1; i <= mice; ++i)
+    length += DecimalDigits(winCounts[i]) - 1;
   // Every piece is copied with a fixed width, which the compiler turns into a few plain stores.
   // The mouse number is copied at its full capacity and then overwritten by what follows, so
   // the buffer has that much room to spare at the end.
@@ -96,7 +156,7 @@ std::string BuildReport(const PassageResult& result) {
     Put<DecimalCounter::kCapacity>(out, mouse.data());
     out += mouse.size();
     out = Put<kMiddle.size()>(out, kMiddle.data());
-    const unsigned count = result.winCounts[i];
+    const unsigned count = winCounts[i];
     if (count >= 100)
       *out++ = static_cast<char>('0' + count / 100);
     if (count >= 10)
@@ -106,6 +166,14 @@ std::string BuildReport(const PassageResult& result) {
   }
   report.resize(length);
   return report;
+}
+
+} // namespace detail
+
+std::string BuildReport(const PassageResult& result) {
+  if (result.bImpossible)
+    return std::string(kImpossibleText);
+  return detail::WriteReport(result.winCounts);
 }
 
 } // namespace tally

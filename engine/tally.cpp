@@ -21,21 +21,6 @@ private:
   std::size_t m_pos = 0;
 };
 
-// Feeds the passage straight from a text that has already been read once without a fault, so
-// that the numbers never need a table of their own.
-class TextSource {
-public:
-  explicit TextSource(std::string_view text) : m_reader(text) { pop(); }
-  bool empty() const { return !m_hasFront; }
-  std::int32_t front() const { return m_front; }
-  void pop() { m_hasFront = m_reader.Next(m_front); }
-
-private:
-  OrderReader m_reader;
-  std::int32_t m_front = 0;
-  bool m_hasFront = false;
-};
-
 // Each mouse needs an entry of its own to come out, so fewer entries than mice can never work.
 // Deciding this first keeps a single huge number from sizing anything.
 bool TooFewEntries(std::size_t entries, std::int32_t nMax) {
@@ -72,22 +57,6 @@ PassageResult RunPassage(std::span<const std::int32_t> exitOrder, std::int32_t n
     return detail::ImpossibleResult();
   SpanSource source(exitOrder);
   return detail::PlayPassage(source, nMax);
-}
-
-std::string RunStatistics(std::string_view text) {
-  try {
-    // First pass: check the whole text and find the number of mice and of entries.
-    std::size_t entries = 0;
-    const std::int32_t nMax = ReadNumbers(text, [&entries](std::int32_t) { ++entries; });
-    if (TooFewEntries(entries, nMax))
-      return std::string(kImpossibleText);
-
-    // Second pass: the passage reads the numbers as it needs them.
-    TextSource source(text);
-    return BuildReport(detail::PlayPassage(source, nMax));
-  } catch (const InvalidOrder& refusal) {
-    return refusal.message();
-  }
 }
 
 } // namespace tally

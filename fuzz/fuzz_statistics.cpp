@@ -1,4 +1,5 @@
-// Fuzzes the whole statistics command: every text must end in one of the three kinds of answer.
+// Fuzzes the whole statistics command: every text must end in one of the three kinds of answer,
+// the same as reading, running and reporting step by step give.
 #include "tally.h"
 
 #include <cstdint>
@@ -121,5 +122,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return 0;
   }
   CheckRefusal(shown, input);
+  // The reader on its own refuses the text with the same words.
+  try {
+    tally::ReadExitOrder(input);
+    Fail("the command refuses what the reader takes");
+  } catch (const tally::InvalidOrder& refusal) {
+    if (refusal.message() != shown)
+      Fail("the command and the reader word a refusal differently");
+  }
   return 0;
 }

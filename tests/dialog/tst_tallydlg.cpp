@@ -462,7 +462,8 @@ void TestTallyDialog::millionMouseReport() {
           QVERIFY(shown->okButton()->isVisible());
           QVERIFY(shown->rect().contains(shown->okButton()->geometry()));
 
-          // Ctrl+C copies the whole report, not just the line in view.
+          // Ctrl+C copies the whole report, not just the line in view or the current one.
+          view->setCurrentIndex(last);
           view->setFocus();
           QTest::keyClick(view, Qt::Key_C, Qt::ControlModifier);
           QCOMPARE(QGuiApplication::clipboard()->text(), shown->text());
