@@ -27,37 +27,42 @@ TEST_P(AcceptedText, ReadsNumbersAndLargest) {
   const tally::ExitOrder order = tally::ReadExitOrder(row.text);
   EXPECT_EQ(order.exitOrder, row.order);
   EXPECT_EQ(order.nMax, row.nMax);
+  // The command, which reads the text on its own, answers as the steps one after another do.
+  EXPECT_EQ(tally::RunStatistics(row.text),
+            tally::BuildReport(tally::RunPassage(order.exitOrder, order.nMax)));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Reader, AcceptedText,
-    testing::Values(Accepted{"empty", "", {}, 0}, Accepted{"three", "3,1,2", {3, 1, 2}, 3},
-                    Accepted{"leadingCommaSkipped", ",3,2,1", {3, 2, 1}, 3},
-                    Accepted{"doubleCommaGivesZero", "1,,2", {1, 0, 2}, 2},
-                    Accepted{"twoCommasAtStart", ",,3", {0, 3}, 3},
-                    Accepted{"trailingCommaGivesZero", "1,2,", {1, 2, 0}, 2},
-                    Accepted{"twoTrailingCommas", "3,,", {3, 0, 0}, 3},
-                    Accepted{"loneComma", ",", {0}, 0}, Accepted{"zero", "0", {0}, 0},
-                    Accepted{"leadingZeros", "007,1", {7, 1}, 7},
-                    Accepted{"zerosDoNotCountAgainstLimit", "000000000012", {12}, 12},
-                    Accepted{"largestNumber", "2147483647", {2147483647}, 2147483647},
-                    Accepted{"blanksAfterCommas", "3, 2, 1", {3, 2, 1}, 3},
-                    Accepted{"blanksAtBothEnds", " 3,2,1 ", {3, 2, 1}, 3},
-                    Accepted{"blankBeforeComma", "3 ,2", {3, 2}, 3},
-                    Accepted{"blankBetweenCommas", "1, ,2", {1, 0, 2}, 2},
-                    Accepted{"tabsAndRuns", "\t1 \t,\t 2  ", {1, 2}, 2},
-                    Accepted{"onlyBlanks", "  \t ", {}, 0},
-                    Accepted{"blankAfterTrailingComma", "1, ", {1, 0}, 1},
-                    Accepted{"blankBeforeLeadingComma", " ,3", {3}, 3},
-                    Accepted{"lineFeedAtEnd", "3,2,1\n", {3, 2, 1}, 3},
-                    Accepted{"windowsLineBreaksAround", "\r\n3,2,1\r\n", {3, 2, 1}, 3},
-                    Accepted{"noBreakSpacesAfterCommas",
-                             "3,\xA0"
-                             "2,\xA0"
-                             "1",
-                             {3, 2, 1},
-                             3},
-                    Accepted{"oneNumberPerLine", "3,\n2,\n1\n", {3, 2, 1}, 3}),
+    testing::Values(
+        Accepted{"empty", "", {}, 0}, Accepted{"three", "3,1,2", {3, 1, 2}, 3},
+        Accepted{"leadingCommaSkipped", ",3,2,1", {3, 2, 1}, 3},
+        Accepted{"doubleCommaGivesZero", "1,,2", {1, 0, 2}, 2},
+        Accepted{"twoCommasAtStart", ",,3", {0, 3}, 3},
+        Accepted{"trailingCommaGivesZero", "1,2,", {1, 2, 0}, 2},
+        Accepted{"twoTrailingCommas", "3,,", {3, 0, 0}, 3}, Accepted{"loneComma", ",", {0}, 0},
+        Accepted{"zero", "0", {0}, 0}, Accepted{"leadingZeros", "007,1", {7, 1}, 7},
+        Accepted{"zerosDoNotCountAgainstLimit", "000000000012", {12}, 12},
+        Accepted{"largestNumber", "2147483647", {2147483647}, 2147483647},
+        Accepted{"blanksAfterCommas", "3, 2, 1", {3, 2, 1}, 3},
+        Accepted{"blanksAtBothEnds", " 3,2,1 ", {3, 2, 1}, 3},
+        Accepted{"blankBeforeComma", "3 ,2", {3, 2}, 3},
+        Accepted{"blankBetweenCommas", "1, ,2", {1, 0, 2}, 2},
+        Accepted{"tabsAndRuns", "\t1 \t,\t 2  ", {1, 2}, 2}, Accepted{"onlyBlanks", "  \t ", {}, 0},
+        Accepted{"blankAfterTrailingComma", "1, ", {1, 0}, 1},
+        Accepted{"blankBeforeLeadingComma", " ,3", {3}, 3},
+        Accepted{"lineFeedAtEnd", "3,2,1\n", {3, 2, 1}, 3},
+        Accepted{"windowsLineBreaksAround", "\r\n3,2,1\r\n", {3, 2, 1}, 3},
+        Accepted{"noBreakSpacesAfterCommas",
+                 "3,\xA0"
+                 "2,\xA0"
+                 "1",
+                 {3, 2, 1},
+                 3},
+        Accepted{"oneNumberPerLine", "3,\n2,\n1\n", {3, 2, 1}, 3},
+        Accepted{"longNumberThenMore", "2147483647,1,2,3", {2147483647, 1, 2, 3}, 2147483647},
+        Accepted{"manyLeadingZerosThenMore", "00000000000000003,2,1", {3, 2, 1}, 3},
+        Accepted{"eightDigitsThenMore", "12345678,87654321,1", {12345678, 87654321, 1}, 87654321}),
     RowName());
 
 // Every kind of blank at every place a blank can stand: skipped next to a comma and at either

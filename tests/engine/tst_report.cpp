@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <locale>
 #include <string>
 
@@ -68,6 +69,19 @@ TEST(Report, MouseNumbersCarryAcrossDigitWidths) {
   EXPECT_TRUE(report.ends_with("Maus 1001 gewann 0mal.\n"));
   // Lines of 20, 21, 22 and 23 bytes for one-, two-, three- and four-digit mice.
   EXPECT_EQ(report.size(), 9 * 20u + 90 * 21u + 900 * 22u + 2 * 23u);
+}
+
+TEST(Report, EveryLineCarriesItsOwnCount) {
+  // Counts that change from mouse to mouse, across digit widths, against snprintf line by line.
+  std::vector<std::uint8_t> counts(1206);
+  std::string expected;
+  for (std::size_t mouse = 1; mouse < counts.size(); ++mouse) {
+    counts[mouse] = static_cast<std::uint8_t>(mouse * 7 % 3);
+    char line[64];
+    std::snprintf(line, sizeof line, "Maus %zu gewann %umal.\n", mouse, unsigned{counts[mouse]});
+    expected += line;
+  }
+  EXPECT_EQ(tally::BuildReport(Possible(counts)), expected);
 }
 
 // Groups thousands with a dot, as a German locale would.
