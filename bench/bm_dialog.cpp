@@ -67,6 +67,7 @@ BENCHMARK(BM_EnterToResultBox)
     ->Arg(10000)
     ->Arg(100000)
     ->Arg(1000000)
+    ->Arg(10000000)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5);

@@ -50,17 +50,23 @@ std::u16string AnsiToUtf16(std::string_view ansi) {
 }
 
 std::string Utf16ToAnsi(std::u16string_view text) {
-  std::string ansi;
-  ansi.reserve(text.size());
+  // Written through a pointer and cut to length at the end: an order of millions of mice is
+  // converted on every command.
+  std::string ansi(text.size(), '\0');
+  char* out = ansi.data();
   for (std::size_t i = 0; i < text.size(); ++i) {
-    // A character beyond the first plane is one character, however many units it takes.
-    if (IsHighSurrogate(text[i]) && i + 1 < text.size() && IsLowSurrogate(text[i + 1])) {
-      ansi += kUnmappableAnsi;
+    const char16_t unit = text[i];
+    if (unit < 0x80) {
+      *out++ = static_cast<char>(unit);
+    } else if (IsHighSurrogate(unit) && i + 1 < text.size() && IsLowSurrogate(text[i + 1])) {
+      // A character beyond the first plane is one character, however many units it takes.
+      *out++ = kUnmappableAnsi;
       ++i;
     } else {
-      ansi += ToByte(text[i]);
+      *out++ = ToByte(unit);
     }
   }
+  ansi.resize(static_cast<std::size_t>(out - ansi.data()));
   return ansi;
 }
 

@@ -2,17 +2,13 @@
 #include "linelistmodel.h"
 
 #include "../textlines.h"
+#include "qtext.h"
 
 namespace fw {
 
-LineListModel::LineListModel(QString text, QObject* parent)
-    : QAbstractListModel(parent), m_text(std::move(text)), m_starts(LineStarts(View())),
-      m_longestRow(static_cast<int>(LongestLine(View(), m_starts))) {}
-
-std::u16string_view LineListModel::View() const {
-  return {reinterpret_cast<const char16_t*>(m_text.utf16()),
-          static_cast<std::size_t>(m_text.size())};
-}
+LineListModel::LineListModel(std::string_view text, QObject* parent)
+    : QAbstractListModel(parent), m_text(text), m_starts(LineStarts(text)),
+      m_longestRow(static_cast<int>(LongestLine(text, m_starts))) {}
 
 int LineListModel::rowCount(const QModelIndex& parent) const {
   return parent.isValid() ? 0 : static_cast<int>(m_starts.size());
@@ -21,8 +17,7 @@ int LineListModel::rowCount(const QModelIndex& parent) const {
 QVariant LineListModel::data(const QModelIndex& index, int role) const {
   if (role != Qt::DisplayRole || !index.isValid() || index.row() >= rowCount())
     return {};
-  const std::u16string_view line = LineOf(View(), m_starts, static_cast<std::size_t>(index.row()));
-  return QString::fromUtf16(line.data(), static_cast<qsizetype>(line.size()));
+  return FromAnsi(LineOf(m_text, m_starts, static_cast<std::size_t>(index.row())));
 }
 
 } // namespace fw

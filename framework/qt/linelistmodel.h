@@ -1,4 +1,5 @@
-// LineListModel: the lines of a long text as list rows, cut out only when a row is shown.
+// LineListModel: the lines of a long Windows-1252 text as list rows, each converted for Qt only
+// when it is shown.
 #pragma once
 
 #include <QAbstractListModel>
@@ -13,7 +14,8 @@ class LineListModel : public QAbstractListModel {
   Q_OBJECT
 
 public:
-  explicit LineListModel(QString text, QObject* parent = nullptr);
+  // text must outlive the model; it is not copied.
+  explicit LineListModel(std::string_view text, QObject* parent = nullptr);
 
   int rowCount(const QModelIndex& parent = {}) const override;
   QVariant data(const QModelIndex& index, int role) const override;
@@ -22,9 +24,7 @@ public:
   int longestRow() const { return m_longestRow; }
 
 private:
-  std::u16string_view View() const;
-
-  QString m_text;
+  std::string_view m_text;
   std::vector<std::size_t> m_starts;
   int m_longestRow = 0;
 };

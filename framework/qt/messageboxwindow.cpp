@@ -5,6 +5,7 @@
 #include "../textlines.h"
 #include "linelistmodel.h"
 #include "placement.h"
+#include "qtext.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -36,18 +37,13 @@ QStyle::StandardPixmap PixmapOf(UINT type) {
   }
 }
 
-std::size_t LineCount(const QString& text) {
-  return LineStarts({reinterpret_cast<const char16_t*>(text.utf16()),
-                     static_cast<std::size_t>(text.size())})
-      .size();
-}
-
 } // namespace
 
-MessageBoxWindow::MessageBoxWindow(QWidget* owner, QString text, const QString& caption, UINT type)
+MessageBoxWindow::MessageBoxWindow(QWidget* owner, std::string_view text, const QString& caption,
+                                   UINT type)
     : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
-      m_text(std::move(text)), m_type(type) {
+      m_text(text), m_type(type) {
   setObjectName(QStringLiteral("fw-messagebox"));
   setWindowTitle(caption);
   // The program's icon, which the box would not take from its owner by itself.
@@ -86,11 +82,12 @@ MessageBoxWindow::MessageBoxWindow(QWidget* owner, QString text, const QString& 
 
   if (LineCount(m_text) * static_cast<std::size_t>(metrics.lineSpacing()) <=
       static_cast<std::size_t>(std::max(roomHeight, 0))) {
-    m_textLabel = new QLabel(m_text, this);
+    const QString shown = FromAnsi(m_text);
+    m_textLabel = new QLabel(shown, this);
     m_textLabel->setTextFormat(Qt::PlainText);
     m_textLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
     m_textLabel->setMaximumWidth(roomWidth);
-    m_textLabel->setWordWrap(metrics.horizontalAdvance(m_text) > roomWidth);
+    m_textLabel->setWordWrap(metrics.horizontalAdvance(shown) > roomWidth);
     row->addWidget(m_textLabel, 1);
   } else {
     auto* model = new LineListModel(m_text, this);
@@ -139,9 +136,13 @@ bool MessageBoxWindow::eventFilter(QObject* watched, QEvent* event) {
   return QDialog::eventFilter(watched, event);
 }
 
+QString MessageBoxWindow::text() const {
+  return FromAnsi(m_text);
+}
+
 void MessageBoxWindow::CopyText() const {
   if (QClipboard* clipboard = QGuiApplication::clipboard())
-    clipboard->setText(m_text);
+    clipboard->setText(text());
 }
 
 } // namespace fw

@@ -5,6 +5,8 @@
 
 #include <QDialog>
 
+#include <string_view>
+
 class QAbstractItemView;
 class QLabel;
 class QPushButton;
@@ -15,10 +17,12 @@ class MessageBoxWindow : public QDialog {
   Q_OBJECT
 
 public:
+  // text is Windows-1252 and must outlive the box, which shows it without a copy of its own;
   // type is a message box type with its icon already decided.
-  MessageBoxWindow(QWidget* owner, QString text, const QString& caption, UINT type);
+  MessageBoxWindow(QWidget* owner, std::string_view text, const QString& caption, UINT type);
 
-  const QString& text() const { return m_text; }
+  // The whole text, converted when asked for.
+  QString text() const;
   UINT type() const { return m_type; }
   // The scrolling view of a tall text, or nullptr when the text shows as a label.
   QAbstractItemView* lineView() const { return m_lineView; }
@@ -32,7 +36,7 @@ protected:
 private:
   void CopyText() const;
 
-  QString m_text;
+  std::string_view m_text;
   UINT m_type;
   QAbstractItemView* m_lineView = nullptr;
   QLabel* m_textLabel = nullptr;

@@ -72,7 +72,7 @@ std::unique_ptr<DialogPeer> CreateDialogPeer(CDialog& dialog, const DialogTempla
 }
 
 int ShowMessageBox(DialogPeer* owner, std::string_view text, std::string_view caption, UINT type) {
-  MessageBoxWindow box(dynamic_cast<DialogWindow*>(owner), FromAnsi(text), FromAnsi(caption), type);
+  MessageBoxWindow box(dynamic_cast<DialogWindow*>(owner), text, FromAnsi(caption), type);
   box.exec();
   return IDOK;
 }
