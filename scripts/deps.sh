@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages that building, testing or running Velmora needs, when missing.
-# Usage: scripts/deps.sh [build] [test] [windows]
+# Usage: scripts/deps.sh [build] [test] [windows] [bench]
 set -euo pipefail
 
 packages=()
@@ -11,7 +11,8 @@ for need in "$@"; do
                      fonts-dejavu-core dpkg-dev file desktop-file-utils xvfb xauth xdotool) ;;
     windows) packages+=(cmake ninja-build g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
                         googletest wine64 xvfb xauth) ;;
-    *) echo "deps.sh: unknown need '$need' (build, test, windows)" >&2; exit 2 ;;
+    bench) packages+=(xvfb xauth xdotool openbox xclip bc) ;;
+    *) echo "deps.sh: unknown need '$need' (build, test, windows, bench)" >&2; exit 2 ;;
   esac
 done
 
