@@ -55,6 +55,20 @@ std::string Utf16ToAnsi(std::u16string_view text) {
   std::string ansi(text.size(), '\0');
   char* out = ansi.data();
   for (std::size_t i = 0; i < text.size(); ++i) {
+    // Plain ASCII eight units at a time, in a form that compilers turn into vector code.
+    while (text.size() - i >= 8) {
+      char16_t any = 0;
+      for (std::size_t j = 0; j < 8; ++j)
+        any = static_cast<char16_t>(any | text[i + j]);
+      if (any >= 0x80)
+        break;
+      for (std::size_t j = 0; j < 8; ++j)
+        out[j] = static_cast<char>(text[i + j]);
+      out += 8;
+      i += 8;
+    }
+    if (i == text.size())
+      break;
     const char16_t unit = text[i];
     if (unit < 0x80) {
       *out++ = static_cast<char>(unit);

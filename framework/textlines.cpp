@@ -17,11 +17,12 @@ template <typename Char>
 std::vector<std::size_t> Starts(std::basic_string_view<Char> text) {
   std::vector<std::size_t> starts;
   starts.reserve(Count(text));
-  for (std::size_t start = 0; start < text.size();) {
-    starts.push_back(start);
-    const std::size_t end = text.find(Char('\n'), start);
-    start = end == std::basic_string_view<Char>::npos ? text.size() : end + 1;
-  }
+  if (!text.empty())
+    starts.push_back(0);
+  // One plain pass: a report's lines are short, too short for a search call per line to pay.
+  for (std::size_t i = 0; i + 1 < text.size(); ++i)
+    if (text[i] == Char('\n'))
+      starts.push_back(i + 1);
   return starts;
 }
 

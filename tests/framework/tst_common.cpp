@@ -148,6 +148,20 @@ TEST(Ansi, EveryByteRoundTrips) {
   EXPECT_EQ(fw::Utf16ToAnsi(fw::AnsiToUtf16(all)), all);
 }
 
+TEST(Ansi, AnyPlaceInALongText) {
+  // Long texts are converted eight units at a time; a special character may stand anywhere.
+  for (std::size_t at = 0; at < 20; ++at) {
+    std::u16string text(20, u'7');
+    text[at] = u'\u20AC';
+    std::string expected(20, '7');
+    expected[at] = '\x80';
+    EXPECT_EQ(fw::Utf16ToAnsi(text), expected) << "euro sign at " << at;
+    text.replace(at, 1, u"\U0001F42D");
+    EXPECT_EQ(fw::Utf16ToAnsi(text), std::string(at, '7') + '?' + std::string(19 - at, '7'))
+        << "surrogate pair at " << at;
+  }
+}
+
 TEST(Ansi, UnmappableCharacterKeepsItsPlace) {
   // An arrow, a character beyond the first plane and a lone surrogate: one '?' each.
   EXPECT_EQ(fw::Utf16ToAnsi(u"1,\u2192,2"), "1,?,2");
