@@ -2,6 +2,7 @@
 #include "ctallyapp.h"
 #include "ctallydlg.h"
 #include "dialogdriver.h"
+#include "ordertext.h"
 #include "platform.h"
 #include "qt/dialogwindow.h"
 #include "qt/lineeditor.h"
@@ -37,9 +38,7 @@ void BM_StartToDialogShown(benchmark::State& state) {
 
 void BM_EnterToResultBox(benchmark::State& state) {
   const auto mice = static_cast<int>(state.range(0));
-  QString order;
-  for (int mouse = 1; mouse <= mice; ++mouse)
-    order += (mouse > 1 ? QStringLiteral(",") : QString()) + QString::number(mouse);
+  const QString order = QString::fromStdString(OrderText(OrderShape::Ascending, mice));
 
   CTallyDlg dialog;
   RunDialog(dialog, [&](fw::DialogWindow* window) {

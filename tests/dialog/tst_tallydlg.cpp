@@ -6,6 +6,7 @@
 #include "dialogdriver.h"
 #include "fakehelpengine.h"
 #include "helpengine.h"
+#include "ordertext.h"
 #include "platform.h"
 #include "qt/dialogwindow.h"
 #include "qt/lineeditor.h"
@@ -49,13 +50,7 @@ QPushButton* StatisticsButton(fw::DialogWindow* window) {
 
 // "1,2,…,mice": a possible order whose report ends with "Maus <mice> gewann 0mal.".
 QString Ascending(int mice) {
-  QString text;
-  for (int mouse = 1; mouse <= mice; ++mouse) {
-    if (mouse > 1)
-      text += QLatin1Char(',');
-    text += QString::number(mouse);
-  }
-  return text;
+  return QString::fromStdString(OrderText(OrderShape::Ascending, mice));
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // Shows that a huge typed number is answered without sizing anything by it.
 #include "allocationhooks.h"
+#include "ordertext.h"
 #include "tally.h"
 
 #include <gtest/gtest.h>
@@ -29,9 +30,7 @@ TEST(Limits, HugeMouseCountInRunPassageSizesNothing) {
 
 TEST(Limits, TablesGrowWithTheEntries) {
   // The watch itself must see the tables of a real run, or the tests above prove nothing.
-  static std::string text;
-  for (int mouse = 1; mouse <= 5000; ++mouse)
-    text += std::to_string(mouse) + ",";
+  static const std::string text = OrderText(OrderShape::Ascending, 5000);
   EXPECT_GE(LargestAllocation([] { tally::RunStatistics(text); }), 5000u);
 }
 

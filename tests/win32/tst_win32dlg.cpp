@@ -5,6 +5,7 @@
 #include "ctallydlg.h"
 #include "fakehelpengine.h"
 #include "helpengine.h"
+#include "ordertext.h"
 #include "platform.h"
 #include "tally.h"
 
@@ -369,12 +370,8 @@ TEST(Win32Dialog, HelpEngineThatCannotStart) {
 }
 
 TEST(Win32Dialog, OutOfMemoryInTheCommand) {
-  std::wstring order;
-  for (int mouse = 1; mouse <= 3000; ++mouse) {
-    if (mouse > 1)
-      order += L',';
-    order += std::to_wstring(mouse);
-  }
+  const std::string ascending = OrderText(OrderShape::Ascending, 3000);
+  const std::wstring order(ascending.begin(), ascending.end());
   CTallyDlg dialog;
   SeenBox failed, next;
   bool openAfter = false;
@@ -397,12 +394,7 @@ TEST(Win32Dialog, OutOfMemoryInTheCommand) {
 }
 
 TEST(Win32MessageBox, MillionLinesScrollInABoxThatFits) {
-  std::string order;
-  for (int mouse = 1; mouse <= 1000000; ++mouse) {
-    if (mouse > 1)
-      order += ',';
-    order += std::to_string(mouse);
-  }
+  const std::string order = OrderText(OrderShape::Ascending, 1000000);
   const std::string report = tally::RunStatistics(order);
   const DWORD uiThread = GetCurrentThreadId();
   LRESULT rows = 0;
