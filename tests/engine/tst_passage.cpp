@@ -1,5 +1,4 @@
 // Tests for playing the passage through: verdicts and win counts.
-#include "rowname.h"
 #include "tally.h"
 
 #include <gtest/gtest.h>
@@ -54,7 +53,7 @@ INSTANTIATE_TEST_SUITE_P(Passage, PassageRun,
                                          RunRow{"zeroBlocksLaterMouse", "1,,2", true, {}},
                                          RunRow{"repeatBlocksLaterMouse", "1,1,2", true, {}},
                                          RunRow{"hugeSingleNumber", "2147483647", true, {}}),
-                         RowName());
+                         testing::PrintToStringParamName());
 
 TEST(Passage, ImpossibleWhenEntriesFewerThanMiceWithoutLookingAtThem) {
   // Three entries cannot carry five mice out, whatever they are.

@@ -1,5 +1,4 @@
 // Tests for reading a typed text into an exit order, and for the texts that are refused.
-#include "rowname.h"
 #include "tally.h"
 
 #include <gtest/gtest.h>
@@ -63,7 +62,7 @@ INSTANTIATE_TEST_SUITE_P(
         Accepted{"longNumberThenMore", "2147483647,1,2,3", {2147483647, 1, 2, 3}, 2147483647},
         Accepted{"manyLeadingZerosThenMore", "00000000000000003,2,1", {3, 2, 1}, 3},
         Accepted{"eightDigitsThenMore", "12345678,87654321,1", {12345678, 87654321, 1}, 87654321}),
-    RowName());
+    testing::PrintToStringParamName());
 
 // Every kind of blank at every place a blank can stand: skipped next to a comma and at either
 // end, refused between two digits, where it is named in words at its own position.
@@ -218,6 +217,6 @@ INSTANTIATE_TEST_SUITE_P(
         Refused{"leftmostFaultIsCharacter", "1x,99999999999",
                 "Ung\xFCltiges Zeichen \x84x\x93 an Stelle 2. Erlaubt sind nur Ziffern und Kommas.",
                 2}),
-    RowName());
+    testing::PrintToStringParamName());
 
 } // namespace

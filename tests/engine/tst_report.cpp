@@ -1,5 +1,4 @@
 // Tests for the report text: exact bytes, whatever the process locale.
-#include "rowname.h"
 #include "tally.h"
 
 #include <gtest/gtest.h>
@@ -52,7 +51,7 @@ INSTANTIATE_TEST_SUITE_P(
                     Shown{"trailingComma", "1,2,", "Maus 1 gewann 1mal.\nMaus 2 gewann 0mal.\n"},
                     Shown{"impossible", "3,1,2",
                           "Eingegebene Austrittsreihenfolge ist nicht m\xF6glich."}),
-    RowName());
+    testing::PrintToStringParamName());
 
 TEST(Report, CountersReadAsUnsignedBytes) {
   EXPECT_EQ(tally::BuildReport(Possible({0, 10, 255, 99})),

@@ -4,7 +4,6 @@
 #include "ccmdtarget.h"
 #include "cwinapp.h"
 #include "dialogtemplate.h"
-#include "rowname.h"
 #include "textlines.h"
 
 #include <gtest/gtest.h>
@@ -43,7 +42,7 @@ INSTANTIATE_TEST_SUITE_P(
         NamesRow{"lastDotCounts", u"/x/velmora.bin.exe", u"velmora.bin", u"/x/velmora.bin.HLP"},
         NamesRow{"hiddenFile", u"/x/.velmora", u".velmora", u"/x/.velmora.HLP"},
         NamesRow{"bareName", u"Velmora.exe", u"Velmora", u"Velmora.HLP"}),
-    RowName());
+    testing::PrintToStringParamName());
 
 TEST(AppNames, TitleStringResourceWins) {
   // Without the title string the executable names the program; with it, the string does.
@@ -104,7 +103,7 @@ INSTANTIATE_TEST_SUITE_P(
         CenterRow{"ownerNearRightEdge", {900, 0, 100, 100}, {0, 0, 1000, 800}, 300, 50, 700, 25},
         CenterRow{"ownerNearTopLeft", {0, 0, 50, 50}, {0, 0, 1000, 800}, 300, 200, 0, 0},
         CenterRow{"tallerThanWorkArea", {0, 0, 1000, 800}, {0, 0, 1000, 800}, 200, 900, 400, 0}),
-    RowName());
+    testing::PrintToStringParamName());
 
 TEST(DialogTemplate, LabelNamesTheFieldToItsRight) {
   using fw::ControlKind;
