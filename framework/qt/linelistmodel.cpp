@@ -14,6 +14,13 @@ int LineListModel::rowCount(const QModelIndex& parent) const {
   return parent.isValid() ? 0 : static_cast<int>(m_starts.size());
 }
 
+QModelIndex LineListModel::index(int row, int column, const QModelIndex& parent) const {
+  if (row < 0 || static_cast<std::size_t>(row) >= m_starts.size() || column != 0 ||
+      parent.isValid())
+    return {};
+  return createIndex(row, column);
+}
+
 QVariant LineListModel::data(const QModelIndex& index, int role) const {
   if (role != Qt::DisplayRole || !index.isValid() || index.row() >= rowCount())
     return {};

@@ -18,6 +18,8 @@ public:
   explicit LineListModel(std::string_view text, QObject* parent = nullptr);
 
   int rowCount(const QModelIndex& parent = {}) const override;
+  // Without the base's two virtual calls: the view asks for an index per row as it lays out.
+  QModelIndex index(int row, int column = 0, const QModelIndex& parent = {}) const override;
   QVariant data(const QModelIndex& index, int role) const override;
 
   // The row with the most characters, to measure the width of the view by.
