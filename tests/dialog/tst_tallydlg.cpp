@@ -540,14 +540,43 @@ void TestTallyDialog::pastedBlanks_data() {
   QTest::addColumn<QString>("shown");
   const QString report321 =
       QStringLiteral("Maus 1 gewann 0mal.\nMaus 2 gewann 1mal.\nMaus 3 gewann 1mal.\n");
-  QTest::newRow("lineFromTerminal") << QStringLiteral("3,2,1\n") << report321;
-  QTest::newRow("windowsLineBreaks") << QStringLiteral("\r\n3,2,1\r\n") << report321;
-  QTest::newRow("noBreakSpaces") << QStringLiteral("3,\u00A02,\u00A01") << report321;
-  QTest::newRow("trailingSpace") << QStringLiteral("3,2,1 ") << report321;
-  QTest::newRow("lineBreakBetweenDigits")
-      << QStringLiteral("3,2\n1")
-      << QStringLiteral("Ungültiges Zeichen (Zeilenumbruch) an Stelle 4. Erlaubt sind nur "
-                        "Ziffern und Kommas.");
+  // Every kind of blank at every place: skipped next to a comma and at the ends, named in words
+  // between two digits.
+  const struct {
+    const char* name;
+    QString blank;
+    QString shownAs;
+  } kinds[] = {
+      {"space", QStringLiteral(" "), QStringLiteral("(Leerzeichen)")},
+      {"tab", QStringLiteral("\t"), QStringLiteral("(Tabulator)")},
+      {"lineFeed", QStringLiteral("\n"), QStringLiteral("(Zeilenumbruch)")},
+      {"carriageReturn", QStringLiteral("\r"), QStringLiteral("(Zeilenumbruch)")},
+      {"windowsLineBreak", QStringLiteral("\r\n"), QStringLiteral("(Zeilenumbruch)")},
+      {"noBreakSpace", QStringLiteral("\u00A0"), QStringLiteral("(geschütztes Leerzeichen)")}};
+  const struct {
+    const char* name;
+    QString before;
+    QString after;
+  } places[] = {{"AtStart", QString(), QStringLiteral("3,2,1")},
+                {"AtEnd", QStringLiteral("3,2,1"), QString()},
+                {"BeforeComma", QStringLiteral("3"), QStringLiteral(",2,1")},
+                {"AfterComma", QStringLiteral("3,"), QStringLiteral("2,1")},
+                {"BetweenDigits", QStringLiteral("3,2"), QStringLiteral("1")}};
+  for (const auto& kind : kinds) {
+    for (const auto& place : places) {
+      const bool between = QLatin1String(place.name) == QLatin1String("BetweenDigits");
+      QTest::addRow("%s%s", kind.name, place.name)
+          << place.before + kind.blank + place.after
+          << (between ? QStringLiteral("Ungültiges Zeichen %1 an Stelle 4. Erlaubt sind nur "
+                                       "Ziffern und Kommas.")
+                            .arg(kind.shownAs)
+                      : report321);
+    }
+  }
+  // A whole line copied with the break in front and behind, and what many web pages put
+  // between words.
+  QTest::newRow("windowsLineBreaksAround") << QStringLiteral("\r\n3,2,1\r\n") << report321;
+  QTest::newRow("noBreakSpacesAfterCommas") << QStringLiteral("3,\u00A02,\u00A01") << report321;
   QTest::newRow("controlCharacter")
       << QStringLiteral("3,2\u001B")
       << QStringLiteral("Ungültiges Zeichen (Steuerzeichen 0x1B) an Stelle 4. Erlaubt sind nur "
