@@ -1,9 +1,26 @@
 # Installation into the usual Linux places and the Debian package built from it.
 include(GNUInstallDirs)
 
+set(VELMORA_ID io.github.velmora.Velmora)
 install(TARGETS velmora RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(FILES ${PROJECT_SOURCE_DIR}/res/velmora.desktop
+install(FILES ${PROJECT_SOURCE_DIR}/res/${VELMORA_ID}.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES ${PROJECT_SOURCE_DIR}/res/${VELMORA_ID}.metainfo.xml
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+install(FILES ${PROJECT_SOURCE_DIR}/res/copyright DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/velmora)
+
+# The manual page and the changelog go in compressed, without a time stamp, as Debian wants.
+foreach(page velmora.1 changelog)
+  add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/${page}.gz
+                     COMMAND gzip -9n -c ${PROJECT_SOURCE_DIR}/res/${page} > ${CMAKE_BINARY_DIR}/${page}.gz
+                     DEPENDS ${PROJECT_SOURCE_DIR}/res/${page} VERBATIM)
+endforeach()
+add_custom_target(velmora_docs DEPENDS ${CMAKE_BINARY_DIR}/velmora.1.gz
+                                       ${CMAKE_BINARY_DIR}/changelog.gz)
+# Built with the program, so that installing after building the program alone finds them.
+add_dependencies(velmora velmora_docs)
+install(FILES ${CMAKE_BINARY_DIR}/velmora.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${CMAKE_BINARY_DIR}/changelog.gz DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/velmora)
 foreach(size 16 32 48)
   install(FILES ${PROJECT_SOURCE_DIR}/res/icons/velmora-${size}.png
           DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps

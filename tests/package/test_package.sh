@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the Debian package from a build tree and checks it.
-#   contents BUILD_DIR: files, dependencies, desktop entry, and a start from a scratch root
+#   contents BUILD_DIR: files, dependencies, desktop entry, AppStream metadata, lintian, and a
+#                       start from a scratch root
 #   install BUILD_DIR:  a real install, start and removal; only on a throw-away system (CI as
 #                       root), skipped elsewhere with exit code 77
 set -euo pipefail
@@ -53,10 +54,14 @@ shows_dialog() {
 mkdir -p "$work/home"
 
 expected_files='./usr/bin/velmora
-./usr/share/applications/velmora.desktop
+./usr/share/applications/io.github.velmora.Velmora.desktop
+./usr/share/doc/velmora/changelog.gz
+./usr/share/doc/velmora/copyright
 ./usr/share/icons/hicolor/16x16/apps/velmora.png
 ./usr/share/icons/hicolor/32x32/apps/velmora.png
-./usr/share/icons/hicolor/48x48/apps/velmora.png'
+./usr/share/icons/hicolor/48x48/apps/velmora.png
+./usr/share/man/man1/velmora.1.gz
+./usr/share/metainfo/io.github.velmora.Velmora.metainfo.xml'
 
 case "$mode" in
 contents)
@@ -70,7 +75,14 @@ contents)
   [ "$(dpkg-deb -f "$deb" Package)" = velmora ] || fail "package name"
 
   dpkg-deb -x "$deb" "$work/root"
-  desktop-file-validate "$work/root/usr/share/applications/velmora.desktop"
+  desktop-file-validate "$work/root/usr/share/applications/io.github.velmora.Velmora.desktop"
+  # appstreamcli counts warnings as failures; --no-net keeps it from checking web addresses.
+  appstreamcli validate --no-net \
+    "$work/root/usr/share/metainfo/io.github.velmora.Velmora.metainfo.xml" >"$work/appstream.log" 2>&1 ||
+    { cat "$work/appstream.log"; fail "AppStream metadata"; }
+  # Errors and warnings alike; lintian complains about running as root, which CI does.
+  lintian --fail-on error,warning "$deb" >"$work/lintian.log" 2>&1 ||
+    { cat "$work/lintian.log"; fail "lintian"; }
   for size in 16 32 48; do
     file "$work/root/usr/share/icons/hicolor/${size}x${size}/apps/velmora.png" |
       grep -q "PNG image data, $size x $size" || fail "icon $size"
