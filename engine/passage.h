@@ -1,20 +1,21 @@
-// The passage run itself, over any source of expected exit numbers.
+// The passage run itself, step by step over exit numbers already read into a table.
 #pragma once
 
 #include "tally.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 namespace tally::detail {
 
-// Plays mice 1..nMax through a one-ended passage while they come out in the order that source
-// yields. Source offers empty(), front() and pop(). The caller has checked that the source holds
-// at least nMax entries, so every table below is bounded by the length of the input.
-template <typename Source>
-PassageResult PlayPassage(Source& exitOrder, std::int32_t nMax) {
+// Plays mice 1..nMax through a one-ended passage while they come out in the order exitOrder
+// gives. The caller has checked that it holds at least nMax entries, so every table below is
+// bounded by the length of the input.
+inline PassageResult PlayPassage(std::span<const std::int32_t> exitOrder, std::int32_t nMax) {
   const auto mice = static_cast<std::size_t>(nMax);
+  std::size_t front = 0; // the next expected entry
   PassageResult result;
   result.winCounts.assign(mice + 1, 0);
 
@@ -26,31 +27,24 @@ PassageResult PlayPassage(Source& exitOrder, std::int32_t nMax) {
   while (!result.bImpossible && (next <= nMax || !passage.empty())) {
     if (next > nMax) {
       // Everybody is inside: the rest must come out in order without meeting anyone.
-      while (!passage.empty() && !exitOrder.empty() && passage.back() == exitOrder.front()) {
+      while (!passage.empty() && front < exitOrder.size() && passage.back() == exitOrder[front]) {
         passage.pop_back();
-        exitOrder.pop();
+        ++front;
       }
       result.bImpossible = !passage.empty();
     } else if (passage.empty()) {
       passage.push_back(next++);
-    } else if (!exitOrder.empty() && passage.back() == exitOrder.front()) {
+    } else if (front < exitOrder.size() && passage.back() == exitOrder[front]) {
       // The mouse at the open end leaves past the one waiting and wins that encounter.
       ++result.winCounts[static_cast<std::size_t>(passage.back())];
       passage.pop_back();
-      exitOrder.pop();
+      ++front;
     } else {
       // The waiting mouse pushes in over the one at the open end and wins.
       ++result.winCounts[static_cast<std::size_t>(next)];
       passage.push_back(next++);
     }
   }
-  return result;
-}
-
-// The result for an order known to be impossible before anything is played.
-inline PassageResult ImpossibleResult() {
-  PassageResult result;
-  result.bImpossible = true;
   return result;
 }
 
