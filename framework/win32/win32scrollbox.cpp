@@ -176,7 +176,7 @@ std::vector<WORD> BoxTemplate(const std::u16string& caption, int width, int heig
 
 bool FitsMessageBox(const std::u16string& text) {
   const RECT area = WorkArea();
-  const std::size_t lines = LineStarts(text).size();
+  const std::size_t lines = LineCount(text);
   // Room for the caption, margins and the button row besides the lines.
   const long room = (area.bottom - area.top) - 4 * MessageFontHeight() - 60;
   return static_cast<long>(lines) * MessageFontHeight() <= room;
