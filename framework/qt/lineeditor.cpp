@@ -49,11 +49,16 @@ LineEditor::LineEditor(QWidget* parent) : QWidget(parent) {
 }
 
 void LineEditor::setText(const QString& text) {
-  m_text = text;
+  const QString old = std::exchange(m_text, text);
   m_undo.clear();
   m_redo.clear();
   m_cursor = m_anchor = m_text.size();
   m_first = 0;
+  if (QAccessible::isActive()) {
+    QAccessibleTextUpdateEvent changed(this, 0, old, m_text);
+    QAccessible::updateAccessibility(&changed);
+  }
+  AnnounceCursor();
   EnsureCursorVisible();
   update();
 }
@@ -76,9 +81,23 @@ QRect LineEditor::characterRect(int index) const {
   return {x, area.top(), width, area.height()};
 }
 
+int LineEditor::characterUnder(const QPoint& point) const {
+  const QRect area = TextArea();
+  if (!rect().contains(point) || point.x() < area.left())
+    return -1;
+  int left = area.left();
+  for (qsizetype i = m_first; i < m_text.size() && left <= area.right(); ++i) {
+    left += CharWidth(i);
+    if (point.x() < left)
+      return static_cast<int>(i);
+  }
+  return -1;
+}
+
 void LineEditor::selectAll() {
   m_anchor = 0;
   m_cursor = m_text.size();
+  AnnounceCursor();
   EnsureCursorVisible();
   update();
 }
@@ -305,6 +324,7 @@ void LineEditor::mouseDoubleClickEvent(QMouseEvent* event) {
   const qsizetype at = PositionAt(event->position().toPoint().x());
   m_anchor = WordStart(std::min(at + 1, m_text.size()));
   m_cursor = WordEnd(at);
+  AnnounceCursor();
   EnsureCursorVisible();
   update();
 }
@@ -357,12 +377,6 @@ void LineEditor::ReplaceSelection(const QString& text) {
 }
 
 void LineEditor::Apply(const Edit& edit, bool forward) {
-  if (QAccessible::isActive()) {
-    QAccessibleTextUpdateEvent changed(this, static_cast<int>(edit.position),
-                                       forward ? edit.removed : edit.inserted,
-                                       forward ? edit.inserted : edit.removed);
-    QAccessible::updateAccessibility(&changed);
-  }
   if (forward) {
     m_text.replace(edit.position, edit.removed.size(), edit.inserted);
     m_cursor = m_anchor = edit.position + edit.inserted.size();
@@ -372,6 +386,14 @@ void LineEditor::Apply(const Edit& edit, bool forward) {
     m_anchor = edit.position;
     m_cursor = edit.position + edit.removed.size();
   }
+  // Told after the change, so that a client reading the text on the event sees the new one.
+  if (QAccessible::isActive()) {
+    QAccessibleTextUpdateEvent changed(this, static_cast<int>(edit.position),
+                                       forward ? edit.removed : edit.inserted,
+                                       forward ? edit.inserted : edit.removed);
+    QAccessible::updateAccessibility(&changed);
+  }
+  AnnounceCursor();
   m_first = std::min(m_first, m_text.size());
   EnsureCursorVisible();
   RestartBlinking();
@@ -382,10 +404,7 @@ void LineEditor::MoveCursor(qsizetype position, bool keepAnchor) {
   m_cursor = position;
   if (!keepAnchor)
     m_anchor = position;
-  if (QAccessible::isActive()) {
-    QAccessibleTextCursorEvent moved(this, static_cast<int>(m_cursor));
-    QAccessible::updateAccessibility(&moved);
-  }
+  AnnounceCursor();
   EnsureCursorVisible();
   RestartBlinking();
   update();
@@ -454,6 +473,27 @@ void LineEditor::EnsureCursorVisible() {
   while (first > m_first && room - CharWidth(first - 1) >= 0)
     room -= CharWidth(--first);
   m_first = first;
+}
+
+void LineEditor::AnnounceCursor() {
+  const qsizetype start = selectionStart();
+  const qsizetype end = selectionEnd();
+  const bool moved = m_cursor != m_announcedCursor;
+  const bool reselected = start != m_announcedStart || end != m_announcedEnd;
+  m_announcedCursor = m_cursor;
+  m_announcedStart = start;
+  m_announcedEnd = end;
+  if (!QAccessible::isActive())
+    return;
+  if (reselected) {
+    QAccessibleTextSelectionEvent selected(this, static_cast<int>(start), static_cast<int>(end));
+    selected.setCursorPosition(static_cast<int>(m_cursor));
+    QAccessible::updateAccessibility(&selected);
+  }
+  if (moved) {
+    QAccessibleTextCursorEvent cursorMoved(this, static_cast<int>(m_cursor));
+    QAccessible::updateAccessibility(&cursorMoved);
+  }
 }
 
 void LineEditor::RestartBlinking() {

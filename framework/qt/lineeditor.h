@@ -35,10 +35,14 @@ public:
   void setSelection(int anchor, int cursor);
   void selectAll();
 
-  // Where the character at index is drawn, and which position is nearest to x; for the parts
-  // of the text out of sight the rectangle lies outside the field.
+  // Replaces the selection with text (or inserts it at the cursor), as typing does.
+  void insert(const QString& text) { ReplaceSelection(text); }
+
+  // Where the character at index is drawn; for the parts of the text out of sight the
+  // rectangle lies outside the field.
   QRect characterRect(int index) const;
-  int characterAt(int x) const { return static_cast<int>(PositionAt(x)); }
+  // The index of the character drawn at point, or -1 where no character is.
+  int characterUnder(const QPoint& point) const;
 
   void undo();
   void redo();
@@ -89,6 +93,8 @@ private:
   int XOf(qsizetype position) const;
   void EnsureCursorVisible();
   void RestartBlinking();
+  // Tells assistive technology where the cursor and the selection are now, if they moved.
+  void AnnounceCursor();
 
   QString m_text;
   qsizetype m_cursor = 0;
@@ -100,6 +106,10 @@ private:
   QBasicTimer m_blink;
   bool m_cursorShown = false;
   bool m_frame = true;
+  // Cursor and selection as last told to assistive technology.
+  qsizetype m_announcedCursor = 0;
+  qsizetype m_announcedStart = 0;
+  qsizetype m_announcedEnd = 0;
 };
 
 } // namespace fw

@@ -21,7 +21,16 @@ LineEditor* LineEditorAccessible::editor() const {
 void* LineEditorAccessible::interface_cast(QAccessible::InterfaceType type) {
   if (type == QAccessible::TextInterface)
     return static_cast<QAccessibleTextInterface*>(this);
+  if (type == QAccessible::EditableTextInterface)
+    return static_cast<QAccessibleEditableTextInterface*>(this);
   return QAccessibleWidget::interface_cast(type);
+}
+
+QAccessible::State LineEditorAccessible::state() const {
+  QAccessible::State state = QAccessibleWidget::state();
+  state.editable = true;
+  state.selectableText = true;
+  return state;
 }
 
 QString LineEditorAccessible::text(QAccessible::Text kind) const {
@@ -79,7 +88,7 @@ QRect LineEditorAccessible::characterRect(int offset) const {
 }
 
 int LineEditorAccessible::offsetAtPoint(const QPoint& point) const {
-  return editor()->characterAt(editor()->mapFromGlobal(point).x());
+  return editor()->characterUnder(editor()->mapFromGlobal(point));
 }
 
 void LineEditorAccessible::scrollToSubstring(int startIndex, int /*endIndex*/) {
@@ -92,6 +101,19 @@ QString LineEditorAccessible::attributes(int offset, int* startOffset, int* endO
   *endOffset = characterCount();
   (void)offset;
   return {};
+}
+
+void LineEditorAccessible::deleteText(int startOffset, int endOffset) {
+  replaceText(startOffset, endOffset, QString());
+}
+
+void LineEditorAccessible::insertText(int offset, const QString& text) {
+  replaceText(offset, offset, text);
+}
+
+void LineEditorAccessible::replaceText(int startOffset, int endOffset, const QString& text) {
+  editor()->setSelection(startOffset, endOffset);
+  editor()->insert(text);
 }
 
 } // namespace fw

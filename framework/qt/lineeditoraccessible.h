@@ -7,7 +7,9 @@ namespace fw {
 
 class LineEditor;
 
-class LineEditorAccessible : public QAccessibleWidget, public QAccessibleTextInterface {
+class LineEditorAccessible : public QAccessibleWidget,
+                             public QAccessibleTextInterface,
+                             public QAccessibleEditableTextInterface {
 public:
   explicit LineEditorAccessible(LineEditor* editor);
 
@@ -15,6 +17,7 @@ public:
   static QAccessibleInterface* Factory(const QString& className, QObject* object);
 
   void* interface_cast(QAccessible::InterfaceType type) override;
+  QAccessible::State state() const override;
   QString text(QAccessible::Text kind) const override;
 
   void selection(int selectionIndex, int* startOffset, int* endOffset) const override;
@@ -30,6 +33,11 @@ public:
   int offsetAtPoint(const QPoint& point) const override;
   void scrollToSubstring(int startIndex, int endIndex) override;
   QString attributes(int offset, int* startOffset, int* endOffset) const override;
+
+  // Edits from assistive technology go through the field's own editing, undo included.
+  void deleteText(int startOffset, int endOffset) override;
+  void insertText(int offset, const QString& text) override;
+  void replaceText(int startOffset, int endOffset, const QString& text) override;
 
 private:
   LineEditor* editor() const;

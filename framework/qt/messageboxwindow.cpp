@@ -7,6 +7,8 @@
 #include "placement.h"
 #include "qtext.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
@@ -116,6 +118,19 @@ MessageBoxWindow::MessageBoxWindow(QWidget* owner, std::string_view text, const 
   layout->setSizeConstraint(QLayout::SetFixedSize);
   m_okButton->setFocus();
   new Placement(this, owner);
+}
+
+QAccessibleInterface* MessageBoxWindow::AccessibleFactory(const QString& /*className*/,
+                                                          QObject* object) {
+  if (auto* box = qobject_cast<MessageBoxWindow*>(object))
+    return new QAccessibleWidget(box, QAccessible::AlertMessage);
+  return nullptr;
+}
+
+void MessageBoxWindow::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  QAccessibleEvent alert(this, QAccessible::Alert);
+  QAccessible::updateAccessibility(&alert);
 }
 
 void MessageBoxWindow::keyPressEvent(QKeyEvent* event) {

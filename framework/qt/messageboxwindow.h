@@ -8,6 +8,7 @@
 #include <string_view>
 
 class QAbstractItemView;
+class QAccessibleInterface;
 class QLabel;
 class QPushButton;
 
@@ -29,7 +30,12 @@ public:
   QLabel* textLabel() const { return m_textLabel; }
   QPushButton* okButton() const { return m_okButton; }
 
+  // Hands assistive technology a box as an alert, which screen readers read out as it opens;
+  // install it once per process.
+  static QAccessibleInterface* AccessibleFactory(const QString& className, QObject* object);
+
 protected:
+  void showEvent(QShowEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 

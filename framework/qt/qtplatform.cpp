@@ -33,6 +33,7 @@ public:
     // The program speaks German whatever the system's language, and so do Qt's own widgets.
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     QAccessible::installFactory(LineEditorAccessible::Factory);
+    QAccessible::installFactory(MessageBoxWindow::AccessibleFactory);
     if (m_translator.load(QStringLiteral("qtbase_de"),
                           QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
       QCoreApplication::installTranslator(&m_translator);

@@ -1,0 +1,262 @@
+"""The program as a screen reader meets it: a client on the AT-SPI bus finds the controls, edits
+the field, presses the button, reads and closes the box and listens for events."""
+# Run by run_atspi.sh inside a private D-Bus session with an X server and a window manager.
+import os
+import signal
+import subprocess
+import sys
+import time
+import unittest
+import warnings
+
+import gi
+
+gi.require_version("Atspi", "2.0")
+from gi.repository import Atspi, Gio, GLib  # noqa: E402
+
+# libatspi 2.46 marks the Action calls deprecated without offering a replacement yet.
+warnings.filterwarnings("ignore", category=DeprecationWarning)
+
+PROGRAM = os.environ["VELMORA_PROGRAM"]
+TIMEOUT = 10.0
+
+
+def pump(seconds):
+    """Lets D-Bus messages and events arrive for the given time."""
+    context = GLib.MainContext.default()
+    end = time.monotonic() + seconds
+    while True:
+        while context.iteration(False):
+            pass
+        if time.monotonic() >= end:
+            return
+        time.sleep(0.01)
+
+
+def wait_for(what, condition):
+    """Returns condition()'s first true value, or fails the test after TIMEOUT seconds."""
+    end = time.monotonic() + TIMEOUT
+    while time.monotonic() < end:
+        pump(0.02)
+        value = condition()
+        if value:
+            return value
+    raise AssertionError("%s did not happen within %.0f s" % (what, TIMEOUT))
+
+
+def states(accessible):
+    return {state.value_nick for state in accessible.get_state_set().get_states()}
+
+
+def children(accessible):
+    return [accessible.get_child_at_index(i) for i in range(accessible.get_child_count())]
+
+
+def find_all(accessible, role):
+    found = [accessible] if accessible.get_role_name() == role else []
+    for child in children(accessible):
+        found += find_all(child, role)
+    return found
+
+
+def find(accessible, role):
+    found = find_all(accessible, role)
+    if len(found) != 1:
+        raise AssertionError("%d accessibles with role %r, expected one" % (len(found), role))
+    return found[0]
+
+
+def text_of(accessible):
+    return Atspi.Text.get_text(accessible, 0, -1)
+
+
+def relation_targets(accessible, relation_type):
+    return [relation.get_target(i)
+            for relation in accessible.get_relation_set()
+            if relation.get_relation_type() == relation_type
+            for i in range(relation.get_n_targets())]
+
+
+def key(keys):
+    subprocess.run(["xdotool", "key", "--clearmodifiers"] + keys.split(), check=True)
+
+
+class Program(unittest.TestCase):
+    """One start of the program per test, found on the bus by its process."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.events = []
+        cls.listener = Atspi.EventListener.new(cls.on_event)
+        for kind in ("object:text-caret-moved", "object:text-changed",
+                     "object:state-changed:focused"):
+            cls.listener.register(kind)
+
+    @classmethod
+    def on_event(cls, event):
+        cls.events.append((event.type, event.detail1, event.detail2, event.source))
+
+    def setUp(self):
+        env = dict(os.environ, LC_ALL="C.UTF-8", LANG="C.UTF-8", LANGUAGE="",
+                   QT_QPA_PLATFORM="xcb")
+        self.process = subprocess.Popen([PROGRAM], env=env)
+        self.addCleanup(self.stop)
+        self.app = wait_for("the program on the bus", self.application)
+        self.dialog = wait_for("the dialog", lambda: next(
+            (c for c in children(self.app) if c.get_role_name() == "dialog"), None))
+        self.field = find(self.dialog, "text")
+        self.button = find(self.dialog, "push button")
+        wait_for("focus in the field", lambda: "focused" in states(self.field))
+        pump(0.2)
+        self.events.clear()
+
+    def stop(self):
+        if self.process.poll() is None:
+            self.process.kill()
+        self.process.wait()
+
+    def application(self):
+        desktop = Atspi.get_desktop(0)
+        for app in children(desktop):
+            if app is not None and app.get_process_id() == self.process.pid:
+                return app
+        return None
+
+    def events_of(self, kind):
+        return [(a, b) for (k, a, b, source) in self.events
+                if k.startswith(kind) and source == self.field]
+
+    def paste_order(self, text):
+        """Puts text on the clipboard and pastes it over the field's text, as a user does."""
+        # xclip stays behind to hand out the text; it must not hold on to our output.
+        subprocess.run(["xclip", "-selection", "clipboard"], input=text.encode(), check=True,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        key("ctrl+a ctrl+v")
+        wait_for("the text %r" % text[:20], lambda: text_of(self.field) == text)
+
+    def press_statistics(self):
+        """Presses the button as a screen reader does and returns the box that opens."""
+        self.assertEqual(Atspi.Action.get_action_name(self.button, 0), "Press")
+        Atspi.Action.do_action(self.button, 0)
+        return wait_for("the result box", lambda: next(
+            (c for c in children(self.app) if c.get_role_name() == "alert"), None))
+
+    def close_box(self, box):
+        ok = find(box, "push button")
+        self.assertEqual(ok.get_name(), "OK")
+        Atspi.Action.do_action(ok, 0)
+        wait_for("the box to close", lambda: all(
+            c.get_role_name() != "alert" for c in children(self.app)))
+        wait_for("focus back in the field", lambda: "focused" in states(self.field))
+
+
+class Controls(Program):
+    def test_names_roles_and_states(self):
+        self.assertEqual(self.dialog.get_name(), "Velmora")
+        self.assertEqual(self.field.get_name(), "Ankunftsreihenfolge:")
+        self.assertLessEqual({"editable", "focusable", "focused", "enabled"}, states(self.field))
+        self.assertEqual(self.button.get_name(), "Statistik")
+        self.assertIn("is-default", states(self.button))
+        self.assertEqual(Atspi.Action.get_key_binding(self.button, 0), "Alt+S")
+
+    def test_label_and_field_point_at_each_other(self):
+        label = find(self.dialog, "label")
+        self.assertEqual(label.get_name(), "Ankunftsreihenfolge:")
+        self.assertEqual(relation_targets(self.field, Atspi.RelationType.LABELLED_BY), [label])
+        self.assertEqual(relation_targets(label, Atspi.RelationType.LABEL_FOR), [self.field])
+
+
+class Editing(Program):
+    def test_editable_text_changes_the_field(self):
+        # (what the client does, the text after it)
+        steps = [
+            ("set", lambda: Atspi.EditableText.set_text_contents(self.field, "2,3,1"), "2,3,1"),
+            ("insert", lambda: Atspi.EditableText.insert_text(self.field, 5, ",4", 2), "2,3,1,4"),
+            ("delete", lambda: Atspi.EditableText.delete_text(self.field, 0, 2), "3,1,4"),
+            ("insert at start", lambda: Atspi.EditableText.insert_text(self.field, 0, "2,", 2),
+             "2,3,1,4"),
+        ]
+        for name, step, expected in steps:
+            with self.subTest(name):
+                self.assertTrue(step())
+                wait_for("%s giving %r" % (name, expected),
+                         lambda: text_of(self.field) == expected)
+
+    def test_typing_reports_text_and_caret(self):
+        subprocess.run(["xdotool", "type", "--delay", "30", "2,3,1"], check=True)
+        wait_for("five caret moves", lambda: len(self.events_of("object:text-caret-moved")) >= 5)
+        pump(0.3)
+        self.assertEqual(text_of(self.field), "2,3,1")
+        self.assertEqual([a for a, _ in self.events_of("object:text-caret-moved")],
+                         [1, 2, 3, 4, 5])
+        self.assertEqual(self.events_of("object:text-changed:insert"),
+                         [(0, 1), (1, 1), (2, 1), (3, 1), (4, 1)])
+        self.assertEqual(Atspi.Text.get_caret_offset(self.field), 5)
+
+    def test_caret_moves_on_keys_and_by_the_client(self):
+        self.paste_order("2,3,1")
+        self.events.clear()
+        key("Home")
+        wait_for("a caret move to 0",
+                 lambda: (0, 0) in [(a, 0) for a, _ in self.events_of("object:text-caret-moved")])
+        self.assertTrue(Atspi.Text.set_caret_offset(self.field, 3))
+        wait_for("the caret at 3", lambda: Atspi.Text.get_caret_offset(self.field) == 3)
+        self.assertTrue(Atspi.Text.set_selection(self.field, 0, 1, 4))
+        wait_for("a selection", lambda: Atspi.Text.get_n_selections(self.field) == 1)
+        selection = Atspi.Text.get_selection(self.field, 0)
+        self.assertEqual((selection.start_offset, selection.end_offset), (1, 4))
+
+    def test_offset_at_each_character_is_that_character(self):
+        self.paste_order("2,3,1")
+        screen = Atspi.CoordType.SCREEN
+        for offset in range(5):
+            box = Atspi.Text.get_character_extents(self.field, offset, screen)
+            with self.subTest(offset=offset):
+                self.assertGreater(box.width, 0)
+                # Its left edge, its middle and its right half all belong to the character,
+                # not to the position between characters that is nearest.
+                for x in (box.x, box.x + box.width // 2, box.x + box.width - 1):
+                    self.assertEqual(Atspi.Text.get_offset_at_point(
+                        self.field, x, box.y + box.height // 2, screen), offset)
+
+
+class ResultBox(Program):
+    def test_box_is_an_alert_with_the_report(self):
+        self.paste_order("2,3,1")
+        box = self.press_statistics()
+        # Boxes carry the program's name, which is its file's name.
+        self.assertEqual(box.get_name(), os.path.basename(PROGRAM))
+        texts = [label.get_name() for label in find_all(box, "label")]
+        self.assertIn("Maus 1 gewann 0mal.\nMaus 2 gewann 2mal.\nMaus 3 gewann 1mal.\n", texts)
+        self.close_box(box)
+        self.assertEqual(text_of(self.field), "2,3,1")
+
+    def test_long_report_is_a_list_of_lines(self):
+        mice = 2000
+        self.paste_order(",".join(str(m) for m in range(1, mice + 1)))
+        box = self.press_statistics()
+        items = find_all(find(box, "list"), "list item")
+        self.assertEqual(len(items), mice)
+        self.assertEqual(items[0].get_name(), "Maus 1 gewann 1mal.")
+        self.assertEqual(items[-1].get_name(), "Maus %d gewann 0mal." % mice)
+        self.close_box(box)
+
+    def test_escape_ends_the_program(self):
+        key("Escape")
+        self.assertEqual(self.process.wait(timeout=TIMEOUT), 0)
+
+
+def enable_accessibility():
+    """Sets the switch a screen reader sets, on which toolkits join the accessibility bus."""
+    bus = Gio.bus_get_sync(Gio.BusType.SESSION, None)
+    bus.call_sync("org.a11y.Bus", "/org/a11y/bus", "org.freedesktop.DBus.Properties", "Set",
+                  GLib.Variant("(ssv)", ("org.a11y.Status", "ScreenReaderEnabled",
+                                         GLib.Variant("b", True))),
+                  None, Gio.DBusCallFlags.NONE, 5000, None)
+
+
+if __name__ == "__main__":
+    enable_accessibility()
+    # A hang anywhere ends the run instead of waiting for the outer time limit.
+    signal.alarm(240)
+    unittest.main(verbosity=2)
