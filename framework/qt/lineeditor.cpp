@@ -2,6 +2,8 @@
 // testing measure from there, so their cost depends on the width of the field, not the text.
 #include "lineeditor.h"
 
+#include "../exceptions.h"
+
 #include <QAccessible>
 #include <QAction>
 #include <QApplication>
@@ -11,6 +13,7 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QMimeData>
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOptionFrame>
@@ -18,6 +21,15 @@
 namespace fw {
 
 namespace {
+
+// Tells assistive technology of a change that has been made; the change stands even when
+// memory runs out while telling, and a lost notice is better than a lost edit.
+void Notify(QAccessibleEvent& event) noexcept {
+  try {
+    QAccessible::updateAccessibility(&event);
+  } catch (const std::bad_alloc&) {
+  }
+}
 
 bool IsWordCharacter(QChar c) {
   return c.isLetterOrNumber() || c == QLatin1Char('_');
@@ -56,7 +68,7 @@ void LineEditor::setText(const QString& text) {
   m_first = 0;
   if (QAccessible::isActive()) {
     QAccessibleTextUpdateEvent changed(this, 0, old, m_text);
-    QAccessible::updateAccessibility(&changed);
+    Notify(changed);
   }
   AnnounceCursor();
   EnsureCursorVisible();
@@ -103,39 +115,46 @@ void LineEditor::selectAll() {
 }
 
 void LineEditor::undo() {
-  if (m_undo.empty())
-    return;
-  const Edit edit = m_undo.back();
-  m_undo.pop_back();
-  Apply(edit, false);
-  m_redo.push_back(edit);
+  fw::CallHandler([this] { Step(m_undo, m_redo, false); });
 }
 
 void LineEditor::redo() {
-  if (m_redo.empty())
+  fw::CallHandler([this] { Step(m_redo, m_undo, true); });
+}
+
+void LineEditor::Step(std::vector<Edit>& from, std::vector<Edit>& to, bool forward) {
+  if (from.empty())
     return;
-  const Edit edit = m_redo.back();
-  m_redo.pop_back();
-  Apply(edit, true);
-  m_undo.push_back(edit);
+  // Room first, so that nothing can fail once the text has changed.
+  to.reserve(to.size() + 1);
+  Apply(from.back(), forward);
+  to.push_back(std::move(from.back()));
+  from.pop_back();
 }
 
 void LineEditor::cut() {
-  if (!hasSelection())
-    return;
-  copy();
-  ReplaceSelection(QString());
+  // What could not be copied is not taken out either.
+  fw::CallHandler([this] {
+    if (!hasSelection())
+      return;
+    QGuiApplication::clipboard()->setText(selectedText());
+    ReplaceSelection(QString());
+  });
 }
 
 void LineEditor::copy() const {
-  if (hasSelection())
-    QGuiApplication::clipboard()->setText(selectedText());
+  fw::CallHandler([this] {
+    if (hasSelection())
+      QGuiApplication::clipboard()->setText(selectedText());
+  });
 }
 
 void LineEditor::paste() {
-  const QString pasted = QGuiApplication::clipboard()->text();
-  if (!pasted.isEmpty() || hasSelection())
-    ReplaceSelection(pasted);
+  fw::CallHandler([this] {
+    const QString pasted = QGuiApplication::clipboard()->text();
+    if (!pasted.isEmpty() || hasSelection())
+      ReplaceSelection(pasted);
+  });
 }
 
 QMenu* LineEditor::createStandardContextMenu() {
@@ -149,8 +168,10 @@ QMenu* LineEditor::createStandardContextMenu() {
       ->setEnabled(hasSelection());
   menu->addAction(MenuText("&Copy", QKeySequence::Copy), this, &LineEditor::copy)
       ->setEnabled(hasSelection());
+  // Asking whether there is text does not convert it, which a huge text would make costly.
+  const QMimeData* offered = QGuiApplication::clipboard()->mimeData();
   menu->addAction(MenuText("&Paste", QKeySequence::Paste), this, &LineEditor::paste)
-      ->setEnabled(!QGuiApplication::clipboard()->text().isEmpty());
+      ->setEnabled(offered && offered->hasText());
   menu->addAction(QCoreApplication::translate("QLineEdit", "Delete"), this,
                   [this] { ReplaceSelection(QString()); })
       ->setEnabled(hasSelection());
@@ -330,9 +351,11 @@ void LineEditor::mouseDoubleClickEvent(QMouseEvent* event) {
 }
 
 void LineEditor::contextMenuEvent(QContextMenuEvent* event) {
-  QMenu* menu = createStandardContextMenu();
-  menu->setAttribute(Qt::WA_DeleteOnClose);
-  menu->popup(event->globalPos());
+  fw::CallHandler([&] {
+    QMenu* menu = createStandardContextMenu();
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(event->globalPos());
+  });
 }
 
 void LineEditor::focusInEvent(QFocusEvent* event) {
@@ -361,22 +384,33 @@ void LineEditor::timerEvent(QTimerEvent* event) {
 }
 
 void LineEditor::ReplaceSelection(const QString& text) {
-  Edit edit{selectionStart(), selectedText(), text};
-  if (edit.removed.isEmpty() && edit.inserted.isEmpty())
-    return;
-  Apply(edit, true);
-  m_redo.clear();
-  // Typing on from the last insertion extends it, so that undo takes back a whole word.
-  if (!m_undo.empty() && edit.removed.isEmpty() && m_undo.back().removed.isEmpty() &&
-      m_undo.back().position + m_undo.back().inserted.size() == edit.position &&
-      edit.inserted.size() == 1 && edit.inserted.at(0) != QLatin1Char(',')) {
-    m_undo.back().inserted += edit.inserted;
-    return;
-  }
-  m_undo.push_back(std::move(edit));
+  // Memory may run out anywhere before the text changes, which leaves the field as it was;
+  // the user is told, and the program goes on.
+  fw::CallHandler([&] {
+    Edit edit{selectionStart(), selectedText(), text};
+    if (edit.removed.isEmpty() && edit.inserted.isEmpty())
+      return;
+    // Typing on from the last insertion extends it, so that undo takes back a whole word.
+    const bool extends = !m_undo.empty() && edit.removed.isEmpty() &&
+                         m_undo.back().removed.isEmpty() &&
+                         m_undo.back().position + m_undo.back().inserted.size() == edit.position &&
+                         edit.inserted.size() == 1 && edit.inserted.at(0) != QLatin1Char(',');
+    if (extends)
+      m_undo.back().inserted.reserve(m_undo.back().inserted.size() + 1);
+    else
+      m_undo.reserve(m_undo.size() + 1);
+    Apply(edit, true);
+    m_redo.clear();
+    if (extends)
+      m_undo.back().inserted += edit.inserted;
+    else
+      m_undo.push_back(std::move(edit));
+  });
 }
 
 void LineEditor::Apply(const Edit& edit, bool forward) {
+  // QString::replace allocates before it changes anything, so a failure leaves the text whole;
+  // nothing after it allocates but the notices.
   if (forward) {
     m_text.replace(edit.position, edit.removed.size(), edit.inserted);
     m_cursor = m_anchor = edit.position + edit.inserted.size();
@@ -391,7 +425,7 @@ void LineEditor::Apply(const Edit& edit, bool forward) {
     QAccessibleTextUpdateEvent changed(this, static_cast<int>(edit.position),
                                        forward ? edit.removed : edit.inserted,
                                        forward ? edit.inserted : edit.removed);
-    QAccessible::updateAccessibility(&changed);
+    Notify(changed);
   }
   AnnounceCursor();
   m_first = std::min(m_first, m_text.size());
@@ -488,11 +522,11 @@ void LineEditor::AnnounceCursor() {
   if (reselected) {
     QAccessibleTextSelectionEvent selected(this, static_cast<int>(start), static_cast<int>(end));
     selected.setCursorPosition(static_cast<int>(m_cursor));
-    QAccessible::updateAccessibility(&selected);
+    Notify(selected);
   }
   if (moved) {
     QAccessibleTextCursorEvent cursorMoved(this, static_cast<int>(m_cursor));
-    QAccessible::updateAccessibility(&cursorMoved);
+    Notify(cursorMoved);
   }
 }
 

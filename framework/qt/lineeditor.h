@@ -44,6 +44,8 @@ public:
   // The index of the character drawn at point, or -1 where no character is.
   int characterUnder(const QPoint& point) const;
 
+  // The editing commands. When memory runs out in one, the user is told and the field stays
+  // as it was before it.
   void undo();
   void redo();
   void cut();
@@ -82,6 +84,8 @@ private:
   // Replaces the selection with text, as typing and pasting do, and records it for undo.
   void ReplaceSelection(const QString& text);
   void Apply(const Edit& edit, bool forward);
+  // Undoes or redoes the last edit of from and moves it to to.
+  void Step(std::vector<Edit>& from, std::vector<Edit>& to, bool forward);
   void MoveCursor(qsizetype position, bool keepAnchor);
   qsizetype WordStart(qsizetype from) const;
   qsizetype WordEnd(qsizetype from) const;

@@ -4,6 +4,8 @@
 #include "../textlines.h"
 #include "qtext.h"
 
+#include <new>
+
 namespace fw {
 
 LineListModel::LineListModel(std::string_view text, QObject* parent)
@@ -24,7 +26,13 @@ QModelIndex LineListModel::index(int row, int column, const QModelIndex& parent)
 QVariant LineListModel::data(const QModelIndex& index, int role) const {
   if (role != Qt::DisplayRole || !index.isValid() || index.row() >= rowCount())
     return {};
-  return FromAnsi(LineOf(m_text, m_starts, static_cast<std::size_t>(index.row())));
+  // Drawing asks for lines; a line that finds no memory shows empty and is asked for again
+  // when next drawn, since a box cannot be opened in the middle of drawing.
+  try {
+    return FromAnsi(LineOf(m_text, m_starts, static_cast<std::size_t>(index.row())));
+  } catch (const std::bad_alloc&) {
+    return {};
+  }
 }
 
 } // namespace fw

@@ -2,6 +2,7 @@
 // lays out only the lines in sight, so that even a million lines open at once.
 #include "messageboxwindow.h"
 
+#include "../exceptions.h"
 #include "../textlines.h"
 #include "linelistmodel.h"
 #include "placement.h"
@@ -156,8 +157,11 @@ QString MessageBoxWindow::text() const {
 }
 
 void MessageBoxWindow::CopyText() const {
-  if (QClipboard* clipboard = QGuiApplication::clipboard())
-    clipboard->setText(text());
+  // The whole report as UTF-16 can be more than memory allows; then the user is told.
+  fw::CallHandler([this] {
+    if (QClipboard* clipboard = QGuiApplication::clipboard())
+      clipboard->setText(text());
+  });
 }
 
 } // namespace fw

@@ -1,15 +1,26 @@
-// A replacement operator new that counts, caps, watches and fails requests on demand.
+// A replacement operator new that counts, caps, watches and fails requests on demand, and a
+// malloc that fails one large request on demand.
 #include "allocationhooks.h"
 
 #include <malloc.h>
 
 #include <atomic>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <new>
 
+#if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__)
+#define VELMORA_REPLACES_MALLOC 1
+// glibc's own entry points, which the replacement malloc and realloc hand on to.
+extern "C" void* __libc_malloc(std::size_t size);
+extern "C" void* __libc_realloc(void* block, std::size_t size);
+#endif
+
 namespace {
 
+// Requests above this many bytes fail once; 0: none.
+std::atomic<std::size_t> g_failMallocAbove{0};
 std::atomic<std::size_t> g_cap{kDefaultHeapCap};
 std::atomic<std::size_t> g_failSize{0};
 std::atomic<bool> g_watching{false};
@@ -49,6 +60,50 @@ void FailNextAllocationOfSize(std::size_t size) {
 bool AllocationFailurePending() {
   return g_failSize != 0;
 }
+
+bool CanFailMalloc() {
+#ifdef VELMORA_REPLACES_MALLOC
+  return true;
+#else
+  return false;
+#endif
+}
+
+void FailNextMallocAbove(std::size_t size) {
+  g_failMallocAbove = size;
+}
+
+bool MallocFailurePending() {
+  return g_failMallocAbove != 0;
+}
+
+#ifdef VELMORA_REPLACES_MALLOC
+namespace {
+
+// Whether a request of size is the one armed to fail; the failure disarms.
+bool FailsNow(std::size_t size) {
+  std::size_t limit = g_failMallocAbove;
+  return limit != 0 && size > limit && g_failMallocAbove.compare_exchange_strong(limit, 0);
+}
+
+} // namespace
+
+extern "C" void* malloc(std::size_t size) {
+  if (FailsNow(size)) {
+    errno = ENOMEM;
+    return nullptr;
+  }
+  return __libc_malloc(size);
+}
+
+extern "C" void* realloc(void* block, std::size_t size) {
+  if (FailsNow(size)) {
+    errno = ENOMEM;
+    return nullptr;
+  }
+  return __libc_realloc(block, size);
+}
+#endif
 
 std::size_t LargestAllocation(void (*work)()) {
   g_largest = 0;

@@ -17,6 +17,17 @@ void FailNextAllocationOfSize(std::size_t size);
 // True until the armed failure has happened.
 bool AllocationFailurePending();
 
+// Whether FailNextMallocAbove works in this build: the C library's malloc is replaced only with
+// glibc, and not under AddressSanitizer, which replaces it itself.
+bool CanFailMalloc();
+
+// The next malloc or realloc request for more than size bytes returns null, as when memory runs
+// out. Qt's strings and containers allocate this way, not through operator new.
+void FailNextMallocAbove(std::size_t size);
+
+// True until the armed malloc failure has happened.
+bool MallocFailurePending();
+
 // The largest single request to operator new while work runs.
 std::size_t LargestAllocation(void (*work)());
 

@@ -1,0 +1,183 @@
+// Tests of memory running out inside the order field's editing and the result box's copy: the
+// user is told, and the program and its field go on as they were.
+#include "allocationhooks.h"
+#include "ctallyapp.h"
+#include "ctallydlg.h"
+#include "dialogdriver.h"
+#include "ordertext.h"
+#include "platform.h"
+#include "qt/dialogwindow.h"
+#include "qt/lineeditor.h"
+#include "qt/messageboxwindow.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QClipboard>
+#include <QTest>
+
+namespace {
+
+const QString kOutOfMemory = QStringLiteral("Nicht genügend Speicher.");
+
+fw::LineEditor* OrderField(fw::DialogWindow* window) {
+  return qobject_cast<fw::LineEditor*>(window->Control(IDC_ORDER));
+}
+
+// A long order: 10^6 mice, about 6.9 million characters.
+const QString& LongOrder() {
+  static const QString order = QString::fromStdString(OrderText(OrderShape::Ascending, 1000000));
+  return order;
+}
+
+// What a user can see of the field and the clipboard.
+struct FieldState {
+  QString text;
+  int cursor;
+  int selectionStart;
+  int selectionEnd;
+  QString clipboard;
+};
+FieldState StateOf(const fw::LineEditor* field) {
+  return {field->text(), field->cursorPosition(), field->selectionStart(), field->selectionEnd(),
+          QGuiApplication::clipboard()->text()};
+}
+bool operator==(const FieldState& a, const FieldState& b) {
+  return a.text == b.text && a.cursor == b.cursor && a.selectionStart == b.selectionStart &&
+         a.selectionEnd == b.selectionEnd && a.clipboard == b.clipboard;
+}
+
+// One editing step by keys.
+struct Keys {
+  Qt::Key key;
+  Qt::KeyboardModifiers modifiers;
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(Keys)
+
+class TestOutOfMemory : public QObject {
+  Q_OBJECT
+
+private slots:
+  void initTestCase();
+  void cleanup();
+  void fieldEditing_data();
+  void fieldEditing();
+  void copyFromTheBox();
+};
+
+void TestOutOfMemory::initTestCase() {
+  if (!CanFailMalloc())
+    QSKIP("malloc cannot be made to fail in this build (AddressSanitizer brings its own)");
+}
+
+void TestOutOfMemory::cleanup() {
+  // A failure that a failed test left armed must not strike the next one.
+  FailNextMallocAbove(0);
+}
+
+void TestOutOfMemory::fieldEditing_data() {
+  QTest::addColumn<QString>("start");
+  // Where the selection starts, up to the end; -1: none.
+  QTest::addColumn<int>("selectFrom");
+  QTest::addColumn<QString>("clipboard");
+  QTest::addColumn<Keys>("keys");
+  QTest::addColumn<QString>("afterwards");
+
+  const auto ctrl = Qt::ControlModifier;
+  const auto shift = Qt::ShiftModifier;
+  const QString order = LongOrder();
+  QTest::newRow("paste") << QStringLiteral("2,3,1,") << -1 << order << Keys{Qt::Key_V, ctrl}
+                         << QStringLiteral("2,3,1,") + order;
+  QTest::newRow("pasteShiftInsert")
+      << QString() << -1 << order << Keys{Qt::Key_Insert, shift} << order;
+  QTest::newRow("deleteAll") << order << 0 << QStringLiteral("2,3,1")
+                             << Keys{Qt::Key_Delete, Qt::NoModifier} << QString();
+  QTest::newRow("backspaceAll") << order << 0 << QStringLiteral("2,3,1")
+                                << Keys{Qt::Key_Backspace, Qt::NoModifier} << QString();
+  QTest::newRow("typeOverAll") << order << 0 << QStringLiteral("2,3,1")
+                               << Keys{Qt::Key_7, Qt::NoModifier} << QStringLiteral("7");
+  // A whole text is copied by sharing it; a part needs a block of its own.
+  QTest::newRow("cut") << order << 2 << QStringLiteral("2,3,1") << Keys{Qt::Key_X, ctrl}
+                       << order.left(2);
+  QTest::newRow("cutShiftDelete") << order << 2 << QStringLiteral("2,3,1")
+                                  << Keys{Qt::Key_Delete, shift} << order.left(2);
+  QTest::newRow("copy") << order << 2 << QStringLiteral("2,3,1") << Keys{Qt::Key_C, ctrl} << order;
+  QTest::newRow("copyCtrlInsert") << order << 2 << QStringLiteral("2,3,1")
+                                  << Keys{Qt::Key_Insert, ctrl} << order;
+}
+
+void TestOutOfMemory::fieldEditing() {
+  QFETCH(QString, start);
+  QFETCH(int, selectFrom);
+  QFETCH(QString, clipboard);
+  QFETCH(Keys, keys);
+  QFETCH(QString, afterwards);
+  CTallyDlg dialog;
+  RunDialog(dialog, [&](fw::DialogWindow* window) {
+    fw::LineEditor* field = OrderField(window);
+    field->setText(start);
+    if (selectFrom >= 0)
+      field->setSelection(selectFrom, static_cast<int>(start.size()));
+    QGuiApplication::clipboard()->setText(clipboard);
+    const FieldState before = StateOf(field);
+
+    // Any request for half the long text or more finds no memory.
+    FailNextMallocAbove(static_cast<std::size_t>(LongOrder().size()));
+    const QList<SeenBox> boxes =
+        CloseBoxes([&] { QTest::keyClick(field, keys.key, keys.modifiers); }, 1);
+    QVERIFY2(!MallocFailurePending(), "the step asked for no large block");
+    QCOMPARE(boxes.size(), 1);
+    QCOMPARE(boxes[0].text, kOutOfMemory);
+    QVERIFY(boxes[0].onTop);
+    QVERIFY(window->isVisible());
+    QVERIFY(StateOf(field) == before);
+
+    // With memory back, the same step does what it always does.
+    QTest::keyClick(field, keys.key, keys.modifiers);
+    QCOMPARE(field->text(), afterwards);
+    if (selectFrom > 0)
+      QCOMPARE(QGuiApplication::clipboard()->text(), start.mid(selectFrom));
+  });
+}
+
+void TestOutOfMemory::copyFromTheBox() {
+  CTallyDlg dialog;
+  RunDialog(dialog, [&](fw::DialogWindow* window) {
+    fw::LineEditor* field = OrderField(window);
+    field->setText(LongOrder());
+    QGuiApplication::clipboard()->setText(QStringLiteral("2,3,1"));
+    const SeenBox result =
+        CloseNextBox([&] { QTest::keyClick(field, Qt::Key_Return); },
+                     [&](fw::MessageBoxWindow* box) {
+                       QAbstractItemView* view = box->lineView();
+                       QVERIFY(view);
+                       view->setFocus();
+                       // The report as UTF-16 is about 40 MB; no memory for a block of 4 MB.
+                       FailNextMallocAbove(std::size_t{4} << 20);
+                       const QList<SeenBox> failed = CloseBoxes(
+                           [&] { QTest::keyClick(view, Qt::Key_C, Qt::ControlModifier); }, 1);
+                       QVERIFY(!MallocFailurePending());
+                       QCOMPARE(failed.size(), 1);
+                       QCOMPARE(failed[0].text, kOutOfMemory);
+                       QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("2,3,1"));
+                       QVERIFY(box->isVisible());
+
+                       QTest::keyClick(view, Qt::Key_C, Qt::ControlModifier);
+                       QCOMPARE(QGuiApplication::clipboard()->text(), box->text());
+                     });
+    QVERIFY(result.seen);
+    QVERIFY(result.text.endsWith(QStringLiteral("Maus 1000000 gewann 0mal.\n")));
+    QCOMPARE(field->text(), LongOrder());
+  });
+}
+
+int main(int argc, char** argv) {
+  const auto session = fw::platform::StartWindowSystem(argc, argv);
+  theApp.SetNamesFromExecutable(fw::platform::ExecutablePath());
+  TestOutOfMemory test;
+  return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_outofmemory.moc"
