@@ -31,6 +31,6 @@ export VELMORA_PROGRAM=$1 HOME="$work/home" XDG_RUNTIME_DIR="$work/runtime"
 mkdir -p "$HOME" "$XDG_RUNTIME_DIR"
 chmod 700 "$XDG_RUNTIME_DIR"
 # The system's Python, which has the GObject bindings, whatever python3 is first in PATH.
-dbus-run-session -- /usr/bin/python3 "$(dirname "$0")/tst_atspi.py" 2>&1 |
-  grep -v -e 'Failed to set fd limit' -e '^dbus-daemon\[' -e 'SpiRegistry daemon'
+dbus-run-session -- /usr/bin/python3 -u "$(dirname "$0")/tst_atspi.py" 2>&1 |
+  grep --line-buffered -v -e 'Failed to set fd limit' -e '^dbus-daemon\[' -e 'SpiRegistry daemon'
 exit "${PIPESTATUS[0]}"

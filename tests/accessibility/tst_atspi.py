@@ -1,7 +1,9 @@
 """The program as a screen reader meets it: a client on the AT-SPI bus finds the controls, edits
 the field, presses the button, reads and closes the box and listens for events."""
 # Run by run_atspi.sh inside a private D-Bus session with an X server and a window manager.
+import functools
 import os
+import resource
 import signal
 import subprocess
 import sys
@@ -49,7 +51,9 @@ def states(accessible):
 
 
 def children(accessible):
-    return [accessible.get_child_at_index(i) for i in range(accessible.get_child_count())]
+    """The children that are still there; one may go while it is asked for."""
+    found = (accessible.get_child_at_index(i) for i in range(accessible.get_child_count()))
+    return [child for child in found if child is not None]
 
 
 def find_all(accessible, role):
@@ -84,13 +88,21 @@ def key(keys):
 class Program(unittest.TestCase):
     """One start of the program per test, found on the bus by its process."""
 
+    # The events a test class listens for. The program sends only what some client listens
+    # for, and a text-changed event carries the text, which for a huge paste is huge.
+    LISTENED = ()
+
     @classmethod
     def setUpClass(cls):
         cls.events = []
         cls.listener = Atspi.EventListener.new(cls.on_event)
-        for kind in ("object:text-caret-moved", "object:text-changed",
-                     "object:state-changed:focused"):
+        for kind in cls.LISTENED:
             cls.listener.register(kind)
+
+    @classmethod
+    def tearDownClass(cls):
+        for kind in cls.LISTENED:
+            cls.listener.deregister(kind)
 
     @classmethod
     def on_event(cls, event):
@@ -167,6 +179,8 @@ class Controls(Program):
 
 
 class Editing(Program):
+    LISTENED = ("object:text-caret-moved", "object:text-changed")
+
     def test_editable_text_changes_the_field(self):
         # (what the client does, the text after it)
         steps = [
@@ -246,6 +260,73 @@ class ResultBox(Program):
         self.assertEqual(self.process.wait(timeout=TIMEOUT), 0)
 
 
+@functools.lru_cache(maxsize=None)
+def ascending(mice):
+    """The order "1,2,...,mice"."""
+    return ",".join(map(str, range(1, mice + 1)))
+
+
+def address_space(pid):
+    """What the process has mapped now, in bytes."""
+    with open("/proc/%d/status" % pid) as status:
+        for line in status:
+            if line.startswith("VmSize:"):
+                return int(line.split()[1]) * 1024
+    raise AssertionError("no VmSize for process %d" % pid)
+
+
+class OutOfMemory(Program):
+    """Memory running out in the middle of an edit or a copy, made to happen by an address-space
+    limit on the running program: the user is told, and the program and its field go on."""
+
+    def limit_memory(self, room):
+        """Lets the program map only room bytes more than it has now."""
+        limit = address_space(self.process.pid) + room
+        resource.prlimit(self.process.pid, resource.RLIMIT_AS, (limit, resource.RLIM_INFINITY))
+
+    def lift_limit(self):
+        resource.prlimit(self.process.pid, resource.RLIMIT_AS,
+                         (resource.RLIM_INFINITY, resource.RLIM_INFINITY))
+
+    def expect_out_of_memory(self, keys):
+        """Presses keys and closes the box that says memory ran out."""
+        key(keys)
+        boxes = lambda: [c for c in children(self.app) if c.get_role_name() == "alert"]
+        box = wait_for("the out-of-memory box", lambda: boxes() and boxes()[0])
+        self.assertEqual([label.get_name() for label in find_all(box, "label")],
+                         ["Nicht genügend Speicher."])
+        Atspi.Action.do_action(find(box, "push button"), 0)
+        wait_for("the box to close", lambda: not boxes())
+        self.assertIsNone(self.process.poll())
+
+    def characters(self):
+        return Atspi.Text.get_character_count(self.field)
+
+    def test_paste(self):
+        order = ascending(10 ** 7)
+        subprocess.run(["xclip", "-selection", "clipboard"], input=order.encode(), check=True,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        # The pasted text as UTF-16 alone needs 158 MB.
+        self.limit_memory(100 << 20)
+        self.expect_out_of_memory("ctrl+v")
+        self.assertEqual(self.characters(), 0)
+        # The clipboard's owner may still be stuck in the transfer that was given up, so the
+        # field is shown to go on by typing.
+        self.lift_limit()
+        subprocess.run(["xdotool", "type", "--delay", "30", "2,3,1"], check=True)
+        wait_for("the typed order", lambda: text_of(self.field) == "2,3,1")
+
+    def test_delete_all(self):
+        order = ascending(10 ** 7)
+        self.paste_order(order)
+        self.limit_memory(100 << 20)
+        self.expect_out_of_memory("ctrl+a Delete")
+        self.assertEqual(self.characters(), len(order))
+        self.lift_limit()
+        key("ctrl+a Delete")
+        wait_for("an empty field", lambda: self.characters() == 0)
+
+
 def enable_accessibility():
     """Sets the switch a screen reader sets, on which toolkits join the accessibility bus."""
     bus = Gio.bus_get_sync(Gio.BusType.SESSION, None)
@@ -259,4 +340,5 @@ if __name__ == "__main__":
     enable_accessibility()
     # A hang anywhere ends the run instead of waiting for the outer time limit.
     signal.alarm(240)
-    unittest.main(verbosity=2)
+    # No warnings option, so that the filter at the top stays as set.
+    unittest.main(verbosity=2, warnings="")
