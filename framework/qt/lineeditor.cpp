@@ -16,7 +16,9 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QStyle>
+#include <QStyleHints>
 #include <QStyleOptionFrame>
+#include <QtMath>
 
 namespace fw {
 
@@ -31,8 +33,13 @@ void Notify(QAccessibleEvent& event) noexcept {
   }
 }
 
-bool IsWordCharacter(QChar c) {
-  return c.isLetterOrNumber() || c == QLatin1Char('_');
+// What word moves and double clicks treat as one run, as Qt's own fields do: blanks are
+// stepped over, and punctuation such as a comma is a word of its own.
+enum class Run { Blank, Word, Punctuation };
+Run RunOf(QChar c) {
+  if (c.isSpace())
+    return Run::Blank;
+  return c.isLetterOrNumber() || c == QLatin1Char('_') ? Run::Word : Run::Punctuation;
 }
 
 // Ctrl or Alt alone makes a shortcut; both together are AltGr on some systems, which types.
@@ -58,6 +65,7 @@ LineEditor::LineEditor(QWidget* parent) : QWidget(parent) {
   setAttribute(Qt::WA_InputMethodEnabled);
   setCursor(Qt::IBeamCursor);
   setBackgroundRole(QPalette::Base);
+  setAcceptDrops(true);
 }
 
 void LineEditor::setText(const QString& text) {
@@ -87,7 +95,8 @@ void LineEditor::setSelection(int anchor, int cursor) {
 QRect LineEditor::characterRect(int index) const {
   const QRect area = TextArea();
   const qsizetype at = std::clamp<qsizetype>(index, 0, m_text.size());
-  const int width = at < m_text.size() ? CharWidth(at) : 1;
+  // Edges at the rounded positions between characters, as hit testing has them.
+  const int width = at < m_text.size() ? std::max(1, XOf(at + 1) - XOf(at)) : 1;
   // Characters before the first in sight lie left of the field.
   const int x = at < m_first ? area.left() - width : XOf(at);
   return {x, area.top(), width, area.height()};
@@ -97,10 +106,10 @@ int LineEditor::characterUnder(const QPoint& point) const {
   const QRect area = TextArea();
   if (!rect().contains(point) || point.x() < area.left())
     return -1;
-  int left = area.left();
+  qreal left = area.left();
   for (qsizetype i = m_first; i < m_text.size() && left <= area.right(); ++i) {
     left += CharWidth(i);
-    if (point.x() < left)
+    if (point.x() < qRound(left))
       return static_cast<int>(i);
   }
   return -1;
@@ -212,38 +221,54 @@ void LineEditor::paintEvent(QPaintEvent* /*event*/) {
 
   const QRect area = TextArea();
   painter.setClipRect(area);
-  const QFontMetrics metrics(font());
-  const int baseline = area.top() + (area.height() - metrics.height()) / 2 + metrics.ascent();
+  const QFontMetricsF metrics(font());
+  const qreal baseline = area.top() + (area.height() - metrics.height()) / 2 + metrics.ascent();
   const QPalette& colours = palette();
 
-  // Draw runs of selected and unselected characters up to the right edge.
-  int x = area.left();
+  // Draw runs of selected and unselected characters up to the right edge, with what an input
+  // method composes underlined at the cursor.
+  qreal x = area.left();
   qsizetype i = m_first;
-  while (i < m_text.size() && x < area.right()) {
+  bool composed = m_composing.isEmpty();
+  while (x < area.right()) {
+    if (!composed && i == m_cursor) {
+      QFont underlined = font();
+      underlined.setUnderline(true);
+      painter.setFont(underlined);
+      painter.setPen(colours.color(QPalette::Text));
+      painter.drawText(QPointF(x, baseline), m_composing);
+      painter.setFont(font());
+      x += metrics.horizontalAdvance(m_composing);
+      composed = true;
+      continue;
+    }
+    if (i >= m_text.size())
+      break;
     const bool selected = i >= selectionStart() && i < selectionEnd();
     qsizetype end = i;
-    int width = 0;
+    qreal width = 0;
     while (end < m_text.size() && x + width < area.right() &&
-           (end >= selectionStart() && end < selectionEnd()) == selected)
+           (end >= selectionStart() && end < selectionEnd()) == selected &&
+           (composed || end != m_cursor))
       width += CharWidth(end++);
     QString run = m_text.mid(i, end - i);
     for (QChar& c : run)
       if (c.category() == QChar::Other_Control)
         c = QLatin1Char(' ');
     if (selected) {
-      painter.fillRect(QRect(x, area.top(), width, area.height()),
+      painter.fillRect(QRectF(x, area.top(), width, area.height()),
                        colours.brush(QPalette::Highlight));
       painter.setPen(colours.color(QPalette::HighlightedText));
     } else {
       painter.setPen(colours.color(QPalette::Text));
     }
-    painter.drawText(x, baseline, run);
+    painter.drawText(QPointF(x, baseline), run);
     x += width;
     i = end;
   }
 
   if (hasFocus() && m_cursorShown) {
-    const int cursorX = XOf(m_cursor);
+    const int cursorX = XOf(m_cursor) + qRound(metrics.horizontalAdvance(m_composing));
     painter.fillRect(QRect(cursorX, area.top() + 1, 1, area.height() - 2),
                      colours.color(QPalette::Text));
   }
@@ -263,32 +288,47 @@ void LineEditor::keyPressEvent(QKeyEvent* event) {
     paste();
   } else if (event->matches(QKeySequence::SelectAll)) {
     selectAll();
+    ExportSelection();
   } else if (event->matches(QKeySequence::MoveToPreviousWord) ||
              event->matches(QKeySequence::SelectPreviousWord)) {
     MoveCursor(WordStart(m_cursor), shift);
+    ExportSelection();
   } else if (event->matches(QKeySequence::MoveToNextWord) ||
              event->matches(QKeySequence::SelectNextWord)) {
     MoveCursor(WordEnd(m_cursor), shift);
+    ExportSelection();
+  } else if (event->matches(QKeySequence::DeleteStartOfWord)) {
+    DeleteTo(WordStart(m_cursor));
+  } else if (event->matches(QKeySequence::DeleteEndOfWord)) {
+    DeleteTo(WordEnd(m_cursor));
+  } else if (event->matches(QKeySequence::DeleteEndOfLine)) {
+    // As in the stock field, what goes is put on the clipboard.
+    m_anchor = m_text.size();
+    cut();
+  } else if (event->matches(QKeySequence::DeleteCompleteLine)) {
+    m_anchor = 0;
+    m_cursor = m_text.size();
+    cut();
   } else if (event->key() == Qt::Key_Left &&
              !(event->modifiers() & ~Qt::ShiftModifier & ~Qt::KeypadModifier)) {
     MoveCursor(hasSelection() && !shift ? selectionStart() : std::max<qsizetype>(0, m_cursor - 1),
                shift);
+    ExportSelection();
   } else if (event->key() == Qt::Key_Right &&
              !(event->modifiers() & ~Qt::ShiftModifier & ~Qt::KeypadModifier)) {
     MoveCursor(hasSelection() && !shift ? selectionEnd() : std::min(m_text.size(), m_cursor + 1),
                shift);
+    ExportSelection();
   } else if (event->key() == Qt::Key_Home) {
     MoveCursor(0, shift);
+    ExportSelection();
   } else if (event->key() == Qt::Key_End) {
     MoveCursor(m_text.size(), shift);
+    ExportSelection();
   } else if (event->key() == Qt::Key_Backspace) {
-    if (!hasSelection() && m_cursor > 0)
-      m_anchor = m_cursor - 1;
-    ReplaceSelection(QString());
+    DeleteTo(std::max<qsizetype>(0, m_cursor - 1));
   } else if (event->key() == Qt::Key_Delete) {
-    if (!hasSelection() && m_cursor < m_text.size())
-      m_anchor = m_cursor + 1;
-    ReplaceSelection(QString());
+    DeleteTo(std::min(m_text.size(), m_cursor + 1));
   } else if (!event->text().isEmpty() && event->text().at(0).isPrint() &&
              IsTyping(event->modifiers())) {
     ReplaceSelection(event->text());
@@ -301,6 +341,9 @@ void LineEditor::keyPressEvent(QKeyEvent* event) {
 }
 
 void LineEditor::inputMethodEvent(QInputMethodEvent* event) {
+  // What the input method is composing shows at the cursor until it commits.
+  m_composing = event->preeditString();
+  update();
   if (!event->commitString().isEmpty() || event->replacementLength() > 0) {
     if (event->replacementLength() > 0) {
       m_anchor = std::clamp<qsizetype>(m_cursor + event->replacementStart(), 0, m_text.size());
@@ -329,9 +372,55 @@ QVariant LineEditor::inputMethodQuery(Qt::InputMethodQuery query) const {
 }
 
 void LineEditor::mousePressEvent(QMouseEvent* event) {
-  if (event->button() == Qt::LeftButton)
-    MoveCursor(PositionAt(event->position().toPoint().x()), event->modifiers() & Qt::ShiftModifier);
+  if (event->button() == Qt::LeftButton) {
+    const QPoint at = event->position().toPoint();
+    if (m_doubleClicked.isValid() &&
+        m_doubleClicked.elapsed() < QGuiApplication::styleHints()->mouseDoubleClickInterval() &&
+        (at - m_doubleClickPoint).manhattanLength() < QApplication::startDragDistance()) {
+      m_doubleClicked.invalidate();
+      selectAll();
+    } else {
+      MoveCursor(PositionAt(at.x()), event->modifiers() & Qt::ShiftModifier);
+    }
+  }
   QWidget::mousePressEvent(event);
+}
+
+void LineEditor::mouseReleaseEvent(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton)
+    ExportSelection();
+  // A middle click pastes the primary selection where it is made, as X11 programs do.
+  QClipboard* clipboard = QGuiApplication::clipboard();
+  if (event->button() == Qt::MiddleButton && clipboard->supportsSelection()) {
+    fw::CallHandler([&] {
+      const QString primary = clipboard->text(QClipboard::Selection);
+      MoveCursor(PositionAt(event->position().toPoint().x()), false);
+      if (!primary.isEmpty())
+        ReplaceSelection(primary);
+    });
+    return;
+  }
+  QWidget::mouseReleaseEvent(event);
+}
+
+void LineEditor::dragEnterEvent(QDragEnterEvent* event) {
+  if (event->mimeData()->hasText())
+    event->acceptProposedAction();
+}
+
+void LineEditor::dragMoveEvent(QDragMoveEvent* event) {
+  if (event->mimeData()->hasText())
+    event->acceptProposedAction();
+}
+
+void LineEditor::dropEvent(QDropEvent* event) {
+  // Text dropped from another program goes in where it is dropped.
+  fw::CallHandler([&] {
+    const QString dropped = event->mimeData()->text();
+    MoveCursor(PositionAt(event->position().toPoint().x()), false);
+    ReplaceSelection(dropped);
+    event->acceptProposedAction();
+  });
 }
 
 void LineEditor::mouseMoveEvent(QMouseEvent* event) {
@@ -342,9 +431,17 @@ void LineEditor::mouseMoveEvent(QMouseEvent* event) {
 void LineEditor::mouseDoubleClickEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton)
     return;
+  // The word, or run of punctuation, that starts at or around the nearest position, without
+  // the blanks after it.
   const qsizetype at = PositionAt(event->position().toPoint().x());
-  m_anchor = WordStart(std::min(at + 1, m_text.size()));
-  m_cursor = WordEnd(at);
+  const qsizetype start = WordStart(std::min(at + 1, m_text.size()));
+  qsizetype end = WordEnd(start);
+  while (end > start && RunOf(m_text.at(end - 1)) == Run::Blank)
+    --end;
+  m_anchor = start;
+  m_cursor = end;
+  m_doubleClicked.start();
+  m_doubleClickPoint = event->position().toPoint();
   AnnounceCursor();
   EnsureCursorVisible();
   update();
@@ -387,7 +484,7 @@ void LineEditor::ReplaceSelection(const QString& text) {
   // Memory may run out anywhere before the text changes, which leaves the field as it was;
   // the user is told, and the program goes on.
   fw::CallHandler([&] {
-    Edit edit{selectionStart(), selectedText(), text};
+    Edit edit{selectionStart(), selectedText(), text, m_removesSelection};
     if (edit.removed.isEmpty() && edit.inserted.isEmpty())
       return;
     // Typing on from the last insertion extends it, so that undo takes back a whole word.
@@ -408,6 +505,18 @@ void LineEditor::ReplaceSelection(const QString& text) {
   });
 }
 
+void LineEditor::DeleteTo(qsizetype position) {
+  if (hasSelection()) {
+    ReplaceSelection(QString());
+    return;
+  }
+  // Taken out from the cursor to position, which is not a selection for undo.
+  m_anchor = position;
+  m_removesSelection = false;
+  ReplaceSelection(QString());
+  m_removesSelection = true;
+}
+
 void LineEditor::Apply(const Edit& edit, bool forward) {
   // QString::replace allocates before it changes anything, so a failure leaves the text whole;
   // nothing after it allocates but the notices.
@@ -415,10 +524,10 @@ void LineEditor::Apply(const Edit& edit, bool forward) {
     m_text.replace(edit.position, edit.removed.size(), edit.inserted);
     m_cursor = m_anchor = edit.position + edit.inserted.size();
   } else {
-    // Undoing selects what comes back.
+    // Undoing selects again what was selected, and puts the cursor after what comes back.
     m_text.replace(edit.position, edit.inserted.size(), edit.removed);
-    m_anchor = edit.position;
     m_cursor = edit.position + edit.removed.size();
+    m_anchor = edit.wasSelected ? edit.position : m_cursor;
   }
   // Told after the change, so that a client reading the text on the event sees the new one.
   if (QAccessible::isActive()) {
@@ -446,18 +555,24 @@ void LineEditor::MoveCursor(qsizetype position, bool keepAnchor) {
 
 qsizetype LineEditor::WordStart(qsizetype from) const {
   qsizetype i = from;
-  while (i > 0 && !IsWordCharacter(m_text.at(i - 1)))
+  while (i > 0 && RunOf(m_text.at(i - 1)) == Run::Blank)
     --i;
-  while (i > 0 && IsWordCharacter(m_text.at(i - 1)))
-    --i;
+  if (i > 0) {
+    const Run run = RunOf(m_text.at(i - 1));
+    while (i > 0 && RunOf(m_text.at(i - 1)) == run)
+      --i;
+  }
   return i;
 }
 
 qsizetype LineEditor::WordEnd(qsizetype from) const {
   qsizetype i = from;
-  while (i < m_text.size() && !IsWordCharacter(m_text.at(i)))
-    ++i;
-  while (i < m_text.size() && IsWordCharacter(m_text.at(i)))
+  if (i < m_text.size()) {
+    const Run run = RunOf(m_text.at(i));
+    while (i < m_text.size() && RunOf(m_text.at(i)) == run)
+      ++i;
+  }
+  while (i < m_text.size() && RunOf(m_text.at(i)) == Run::Blank)
     ++i;
   return i;
 }
@@ -469,17 +584,23 @@ QRect LineEditor::TextArea() const {
   return style()->subElementRect(QStyle::SE_LineEditContents, &frame, this).adjusted(2, 1, -2, -1);
 }
 
-int LineEditor::CharWidth(qsizetype index) const {
+qreal LineEditor::CharWidth(qsizetype index) const {
   const QChar c = m_text.at(index);
-  const QFontMetrics metrics(font());
+  const QFontMetricsF metrics(font());
   return metrics.horizontalAdvance(c.category() == QChar::Other_Control ? QLatin1Char(' ') : c);
 }
 
 qsizetype LineEditor::PositionAt(int x) const {
-  int left = TextArea().left();
+  qreal left = TextArea().left();
   qsizetype i = m_first;
+  // Left of the field the text goes on as if drawn there, so that dragging past the left edge
+  // selects on and scrolls, as it does past the right one.
+  while (i > 0 && x < left) {
+    left -= CharWidth(i - 1);
+    --i;
+  }
   while (i < m_text.size()) {
-    const int width = CharWidth(i);
+    const qreal width = CharWidth(i);
     if (x < left + width / 2)
       break;
     left += width;
@@ -489,10 +610,11 @@ qsizetype LineEditor::PositionAt(int x) const {
 }
 
 int LineEditor::XOf(qsizetype position) const {
-  int x = TextArea().left();
+  // Widths add up unrounded, as the text is drawn, so that the cursor meets the glyphs.
+  qreal x = TextArea().left();
   for (qsizetype i = m_first; i < position && i < m_text.size() && x <= width(); ++i)
     x += CharWidth(i);
-  return x;
+  return qRound(x);
 }
 
 void LineEditor::EnsureCursorVisible() {
@@ -502,7 +624,7 @@ void LineEditor::EnsureCursorVisible() {
     return;
   }
   // Measure back from the cursor only as far as the field is wide.
-  int room = area.width() - 1;
+  qreal room = area.width() - 1;
   qsizetype first = m_cursor;
   while (first > m_first && room - CharWidth(first - 1) >= 0)
     room -= CharWidth(--first);
@@ -527,6 +649,17 @@ void LineEditor::AnnounceCursor() {
   if (moved) {
     QAccessibleTextCursorEvent cursorMoved(this, static_cast<int>(m_cursor));
     Notify(cursorMoved);
+  }
+}
+
+void LineEditor::ExportSelection() {
+  QClipboard* clipboard = QGuiApplication::clipboard();
+  if (!hasSelection() || !clipboard->supportsSelection())
+    return;
+  try {
+    clipboard->setText(selectedText(), QClipboard::Selection);
+  } catch (const std::bad_alloc&) {
+    // The selection stands; only the other programs do not get it.
   }
 }
 

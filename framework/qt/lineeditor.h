@@ -3,6 +3,8 @@
 #pragma once
 
 #include <QBasicTimer>
+#include <QElapsedTimer>
+#include <QPoint>
 #include <QString>
 #include <QWidget>
 
@@ -43,6 +45,10 @@ public:
   QRect characterRect(int index) const;
   // The index of the character drawn at point, or -1 where no character is.
   int characterUnder(const QPoint& point) const;
+  // The cursor position nearest to point, as a click there would place the cursor.
+  int cursorPositionAt(const QPoint& point) const {
+    return static_cast<int>(PositionAt(point.x()));
+  }
 
   // The editing commands. When memory runs out in one, the user is told and the field stays
   // as it was before it.
@@ -56,15 +62,19 @@ public:
   QMenu* createStandardContextMenu();
 
   QSize sizeHint() const override;
+  QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
 
 protected:
   bool event(QEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void inputMethodEvent(QInputMethodEvent* event) override;
-  QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dragMoveEvent(QDragMoveEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
   void focusInEvent(QFocusEvent* event) override;
@@ -77,12 +87,16 @@ private:
     qsizetype position;
     QString removed;
     QString inserted;
+    // Whether removed was selected, which undoing selects again.
+    bool wasSelected;
   };
 
   bool hasSelection() const { return m_cursor != m_anchor; }
 
   // Replaces the selection with text, as typing and pasting do, and records it for undo.
   void ReplaceSelection(const QString& text);
+  // Deletes the selection, or without one the characters from the cursor to position.
+  void DeleteTo(qsizetype position);
   void Apply(const Edit& edit, bool forward);
   // Undoes or redoes the last edit of from and moves it to to.
   void Step(std::vector<Edit>& from, std::vector<Edit>& to, bool forward);
@@ -92,15 +106,19 @@ private:
 
   QRect TextArea() const;
   // The width of the character at index as drawn; control characters show as blanks.
-  int CharWidth(qsizetype index) const;
+  qreal CharWidth(qsizetype index) const;
   qsizetype PositionAt(int x) const;
   int XOf(qsizetype position) const;
   void EnsureCursorVisible();
   void RestartBlinking();
   // Tells assistive technology where the cursor and the selection are now, if they moved.
   void AnnounceCursor();
+  // Makes what the user selected the primary selection, as X11 programs do.
+  void ExportSelection();
 
   QString m_text;
+  // What an input method is composing, shown at the cursor but not yet part of the text.
+  QString m_composing;
   qsizetype m_cursor = 0;
   qsizetype m_anchor = 0;
   // The first character in sight.
@@ -109,7 +127,12 @@ private:
   std::vector<Edit> m_redo;
   QBasicTimer m_blink;
   bool m_cursorShown = false;
+  // A press soon after a double click near its place is a triple click, which selects all.
+  QElapsedTimer m_doubleClicked;
+  QPoint m_doubleClickPoint;
   bool m_frame = true;
+  // Whether ReplaceSelection takes out a selection, or characters next to the cursor.
+  bool m_removesSelection = true;
   // Cursor and selection as last told to assistive technology.
   qsizetype m_announcedCursor = 0;
   qsizetype m_announcedStart = 0;

@@ -1,0 +1,386 @@
+// The order field beside Qt's stock line edit: the same keys, mouse actions, drops and input
+// method events played on both must leave the same text, cursor, selection and clipboards.
+#include "qt/lineeditor.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QInputMethodEvent>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QStyleHints>
+#include <QTest>
+#include <QVBoxLayout>
+
+using fw::LineEditor;
+
+namespace {
+
+// One thing a user does to a field.
+struct Action {
+  enum Kind {
+    Key,         // key with modifiers
+    Type,        // text typed
+    Click,       // a left click at a character, with modifiers
+    DoubleClick, // at a character
+    TripleClick, // at a character
+    Drag,        // with the left button from one character to another
+    MiddleClick, // at a character
+    Drop,        // text from another program dropped at a character
+    Compose,     // an input method shows text while composing
+    Commit,      // an input method commits text and ends composing
+    Clipboard,   // another program puts text on the clipboard
+  };
+  Kind kind;
+  int key = 0;
+  Qt::KeyboardModifiers modifiers = Qt::NoModifier;
+  QString text;
+  // Character positions: the left half of that character, or past the text when beyond it;
+  // kLeftOfField is left of the field.
+  int at = 0;
+  int to = 0;
+};
+constexpr int kLeftOfField = -1;
+
+Action Press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+  return {Action::Key, key, modifiers, {}};
+}
+Action Typed(const char* text) {
+  return {Action::Type, 0, {}, QString::fromUtf8(text)};
+}
+Action At(Action::Kind kind, int at, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+  return {kind, 0, modifiers, {}, at};
+}
+Action DragFrom(int from, int to) {
+  return {Action::Drag, 0, {}, {}, from, to};
+}
+Action With(Action::Kind kind, const char* text, int at = 0) {
+  return {kind, 0, {}, QString::fromUtf8(text), at};
+}
+
+// What a user can tell of a field after the actions.
+struct Outcome {
+  QString text;
+  int cursor = 0;
+  QString selected;
+  QString clipboard;
+  QString primary;
+  bool composingShown = false;
+};
+
+char* Describe(const Outcome& o) {
+  return qstrdup(qPrintable(QStringLiteral("text \"%1\", cursor %2, selected \"%3\", clipboard "
+                                           "\"%4\", primary \"%5\", composing shown %6")
+                                .arg(o.text.left(40))
+                                .arg(o.cursor)
+                                .arg(o.selected.left(40), o.clipboard.left(40), o.primary.left(40))
+                                .arg(o.composingShown)));
+}
+
+bool operator==(const Outcome& a, const Outcome& b) {
+  return a.text == b.text && a.cursor == b.cursor && a.selected == b.selected &&
+         a.clipboard == b.clipboard && a.primary == b.primary &&
+         a.composingShown == b.composingShown;
+}
+
+// A point on the character after cursor position index, found the way a user aims: among the
+// points where a click puts the cursor at index, the middle one and a pixel to the right.
+template <typename Field>
+QPoint PointAt(Field* field, int index) {
+  // The stock field scrolls when it paints; aim at what is on screen.
+  field->repaint();
+  const int y = field->height() / 2;
+  if (index == kLeftOfField)
+    return {-400, y};
+  if (index >= field->text().size())
+    return {field->width() + 400, y};
+  int first = -1;
+  int last = -1;
+  for (int x = 0; x < field->width(); ++x) {
+    if (field->cursorPositionAt(QPoint(x, y)) == index) {
+      if (first < 0)
+        first = x;
+      last = x;
+    }
+  }
+  return {first < 0 ? -1 : (first + last) / 2 + 1, y};
+}
+
+void SendInputMethod(QWidget* field, const QString& composing, const QString& committed) {
+  QList<QInputMethodEvent::Attribute> attributes;
+  if (!composing.isEmpty())
+    attributes << QInputMethodEvent::Attribute(QInputMethodEvent::Cursor,
+                                               static_cast<int>(composing.size()), 1);
+  QInputMethodEvent event(composing, attributes);
+  event.setCommitString(committed);
+  QApplication::sendEvent(field, &event);
+}
+
+template <typename Field>
+void Play(Field* field, const Action& action, Outcome& outcome) {
+  // Presses are spaced further apart than a double click, unless they make one.
+  const int apart = QGuiApplication::styleHints()->mouseDoubleClickInterval() + 10;
+  switch (action.kind) {
+  case Action::Key:
+    QTest::keyClick(field, Qt::Key(action.key), action.modifiers);
+    break;
+  case Action::Type:
+    QTest::keyClicks(field, action.text);
+    break;
+  case Action::Click:
+    QTest::mouseClick(field, Qt::LeftButton, action.modifiers, PointAt(field, action.at), apart);
+    break;
+  case Action::DoubleClick:
+    // A user's double click ends with the button released, and the next press comes later
+    // than a triple click would.
+    QTest::mouseDClick(field, Qt::LeftButton, {}, PointAt(field, action.at), apart);
+    QTest::mouseRelease(field, Qt::LeftButton, {}, PointAt(field, action.at));
+    QTest::qWait(apart);
+    break;
+  case Action::TripleClick:
+    QTest::mouseDClick(field, Qt::LeftButton, {}, PointAt(field, action.at), apart);
+    QTest::mouseRelease(field, Qt::LeftButton, {}, PointAt(field, action.at));
+    QTest::mouseClick(field, Qt::LeftButton, {}, PointAt(field, action.at));
+    QTest::qWait(apart);
+    break;
+  case Action::Drag: {
+    const QPoint from = PointAt(field, action.at);
+    const QPoint to = PointAt(field, action.to);
+    QTest::mousePress(field, Qt::LeftButton, {}, from, apart);
+    QMouseEvent move(QEvent::MouseMove, to, field->mapToGlobal(to), Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(field, &move);
+    QTest::qWait(50);
+    QTest::mouseRelease(field, Qt::LeftButton, {}, to);
+    break;
+  }
+  case Action::MiddleClick:
+    QTest::mouseClick(field, Qt::MiddleButton, {}, PointAt(field, action.at), apart);
+    break;
+  case Action::Drop: {
+    QMimeData data;
+    data.setText(action.text);
+    const QPoint at = PointAt(field, action.at);
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(field, &enter);
+    QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(field, &move);
+    QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(field, &drop);
+    break;
+  }
+  case Action::Compose: {
+    const QImage before = field->grab().toImage();
+    SendInputMethod(field, action.text, QString());
+    outcome.composingShown = field->grab().toImage() != before;
+    break;
+  }
+  case Action::Commit:
+    SendInputMethod(field, QString(), action.text);
+    break;
+  case Action::Clipboard:
+    QGuiApplication::clipboard()->setText(action.text);
+    break;
+  }
+}
+
+template <typename Field>
+Outcome Run(Field* field, const QString& start, const QList<Action>& actions) {
+  field->setText(start);
+  field->setFocus();
+  QGuiApplication::clipboard()->setText(QStringLiteral("clip"));
+  if (QGuiApplication::clipboard()->supportsSelection())
+    QGuiApplication::clipboard()->setText(QStringLiteral("primary"), QClipboard::Selection);
+  Outcome outcome;
+  for (const Action& action : actions)
+    Play(field, action, outcome);
+  QCoreApplication::processEvents();
+  outcome.text = field->text();
+  outcome.cursor = field->cursorPosition();
+  outcome.selected = field->selectedText();
+  outcome.clipboard = QGuiApplication::clipboard()->text();
+  outcome.primary = QGuiApplication::clipboard()->text(QClipboard::Selection);
+  return outcome;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(QList<Action>)
+
+namespace QTest {
+template <>
+char* toString(const Outcome& outcome) {
+  return Describe(outcome);
+}
+} // namespace QTest
+
+class TestStockField : public QObject {
+  Q_OBJECT
+
+private slots:
+  void initTestCase();
+  void sameAsStock_data();
+  void sameAsStock();
+  void differsOnPurpose_data();
+  void differsOnPurpose();
+
+private:
+  QWidget m_window;
+  LineEditor* m_ours = nullptr;
+  QLineEdit* m_stock = nullptr;
+};
+
+void TestStockField::initTestCase() {
+  auto* layout = new QVBoxLayout(&m_window);
+  m_ours = new LineEditor(&m_window);
+  m_stock = new QLineEdit(&m_window);
+  layout->addWidget(m_ours);
+  layout->addWidget(m_stock);
+  m_window.resize(220, 80);
+  m_window.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&m_window));
+  QVERIFY2(QGuiApplication::clipboard()->supportsSelection(),
+           "the comparison needs the primary selection of an X server");
+}
+
+void TestStockField::sameAsStock_data() {
+  QTest::addColumn<QString>("start");
+  QTest::addColumn<QList<Action>>("actions");
+  const auto shift = Qt::ShiftModifier;
+  const auto ctrl = Qt::ControlModifier;
+  const auto alt = Qt::AltModifier;
+  const QString order = QStringLiteral("12,345,6,78");
+  const QString wide = QStringLiteral("1000,2000,3000,4000,5000,6000,7000,8000,9000,10000");
+
+  // Keys
+  QTest::newRow("home") << order << QList<Action>{Press(Qt::Key_Home)};
+  QTest::newRow("shiftHome") << order
+                             << QList<Action>{Press(Qt::Key_Left), Press(Qt::Key_Home, shift)};
+  QTest::newRow("shiftEnd") << order
+                            << QList<Action>{Press(Qt::Key_Home), Press(Qt::Key_Right),
+                                             Press(Qt::Key_End, shift)};
+  QTest::newRow("wordLeft") << order
+                            << QList<Action>{Press(Qt::Key_Left, ctrl), Press(Qt::Key_Left, ctrl)};
+  QTest::newRow("wordRight") << order
+                             << QList<Action>{Press(Qt::Key_Home), Press(Qt::Key_Right, ctrl),
+                                              Press(Qt::Key_Right, ctrl)};
+  QTest::newRow("selectWordLeft") << order << QList<Action>{Press(Qt::Key_Left, ctrl | shift)};
+  QTest::newRow("selectWordRight")
+      << order << QList<Action>{Press(Qt::Key_Home), Press(Qt::Key_Right, ctrl | shift)};
+  QTest::newRow("deleteWordBack") << order << QList<Action>{Press(Qt::Key_Backspace, ctrl)};
+  QTest::newRow("deleteWordBackTwice")
+      << order << QList<Action>{Press(Qt::Key_Backspace, ctrl), Press(Qt::Key_Backspace, ctrl)};
+  QTest::newRow("deleteWordForward")
+      << order << QList<Action>{Press(Qt::Key_Home), Press(Qt::Key_Delete, ctrl)};
+  QTest::newRow("deleteToLineEnd")
+      << order << QList<Action>{Press(Qt::Key_Home), Press(Qt::Key_Right), Press(Qt::Key_K, ctrl)};
+  QTest::newRow("deleteLine") << order << QList<Action>{Press(Qt::Key_U, ctrl)};
+  QTest::newRow("selectAll") << order << QList<Action>{Press(Qt::Key_A, ctrl)};
+  QTest::newRow("undo") << QString() << QList<Action>{Typed("12"), Press(Qt::Key_Z, ctrl)};
+  QTest::newRow("undoAfterMove") << QString()
+                                 << QList<Action>{Typed("12"), Press(Qt::Key_Left), Typed("3"),
+                                                  Press(Qt::Key_Z, ctrl)};
+  QTest::newRow("undoAltBackspace")
+      << order << QList<Action>{Press(Qt::Key_Backspace), Press(Qt::Key_Backspace, alt)};
+  QTest::newRow("redoCtrlShiftZ") << order
+                                  << QList<Action>{Press(Qt::Key_Backspace), Press(Qt::Key_Z, ctrl),
+                                                   Press(Qt::Key_Z, ctrl | shift)};
+  QTest::newRow("redoCtrlY") << order
+                             << QList<Action>{Press(Qt::Key_Backspace), Press(Qt::Key_Z, ctrl),
+                                              Press(Qt::Key_Y, ctrl)};
+  QTest::newRow("cut") << order
+                       << QList<Action>{Press(Qt::Key_Left, shift), Press(Qt::Key_X, ctrl)};
+  QTest::newRow("cutShiftDelete") << order
+                                  << QList<Action>{Press(Qt::Key_Left, shift),
+                                                   Press(Qt::Key_Delete, shift)};
+  QTest::newRow("copy") << order
+                        << QList<Action>{Press(Qt::Key_Left, shift), Press(Qt::Key_C, ctrl)};
+  QTest::newRow("copyCtrlInsert") << order
+                                  << QList<Action>{Press(Qt::Key_Left, shift),
+                                                   Press(Qt::Key_Insert, ctrl)};
+  QTest::newRow("paste") << order
+                         << QList<Action>{With(Action::Clipboard, "9,"), Press(Qt::Key_Home),
+                                          Press(Qt::Key_V, ctrl)};
+  QTest::newRow("pasteShiftInsert")
+      << order
+      << QList<Action>{With(Action::Clipboard, "9,"), Press(Qt::Key_Home),
+                       Press(Qt::Key_Insert, shift)};
+  QTest::newRow("pasteOverSelection")
+      << order
+      << QList<Action>{With(Action::Clipboard, "9"), Press(Qt::Key_Left, shift),
+                       Press(Qt::Key_V, ctrl)};
+  QTest::newRow("undoPaste") << order
+                             << QList<Action>{With(Action::Clipboard, "9,"), Press(Qt::Key_Home),
+                                              Press(Qt::Key_V, ctrl), Press(Qt::Key_Z, ctrl)};
+
+  // Mouse
+  QTest::newRow("click") << order << QList<Action>{At(Action::Click, 4)};
+  QTest::newRow("shiftClick") << order
+                              << QList<Action>{At(Action::Click, 1), At(Action::Click, 6, shift)};
+  QTest::newRow("doubleClickWord") << order << QList<Action>{At(Action::DoubleClick, 4)};
+  QTest::newRow("tripleClickSelectsAll") << order << QList<Action>{At(Action::TripleClick, 4)};
+  QTest::newRow("doubleClickComma") << order << QList<Action>{At(Action::DoubleClick, 2)};
+  QTest::newRow("dragSelects") << order << QList<Action>{DragFrom(1, 5)};
+  QTest::newRow("dragBackwards") << order << QList<Action>{DragFrom(5, 1)};
+  QTest::newRow("dragInsideSelection")
+      << order << QList<Action>{Press(Qt::Key_Home, Qt::ShiftModifier), DragFrom(3, 6)};
+  QTest::newRow("dragPastRightEnd")
+      << wide << QList<Action>{Press(Qt::Key_Home), DragFrom(2, 1000)};
+  QTest::newRow("dragPastLeftEnd")
+      << wide << QList<Action>{DragFrom(static_cast<int>(wide.size()) - 2, kLeftOfField)};
+
+  // The primary selection
+  QTest::newRow("selectionBecomesPrimary") << order << QList<Action>{DragFrom(3, 6)};
+  QTest::newRow("keySelectionBecomesPrimary")
+      << order << QList<Action>{Press(Qt::Key_Left, shift), Press(Qt::Key_Left, shift)};
+  QTest::newRow("middleClickPastesPrimary") << order << QList<Action>{At(Action::MiddleClick, 3)};
+  QTest::newRow("middleClickPastesOwnSelection")
+      << order << QList<Action>{DragFrom(0, 2), At(Action::MiddleClick, 6)};
+
+  // Dropping
+  QTest::newRow("dropInserts") << order << QList<Action>{With(Action::Drop, "9,", 3)};
+  QTest::newRow("dropAtEnd") << order << QList<Action>{With(Action::Drop, ",9", 1000)};
+  QTest::newRow("undoDrop") << order
+                            << QList<Action>{With(Action::Drop, "9,", 3), Press(Qt::Key_Z, ctrl)};
+
+  // An input method
+  QTest::newRow("composeShown") << order << QList<Action>{With(Action::Compose, "´")};
+  QTest::newRow("composeCommitted")
+      << order << QList<Action>{With(Action::Compose, "´"), With(Action::Commit, "é")};
+  QTest::newRow("composeCancelled")
+      << order << QList<Action>{With(Action::Compose, "´"), With(Action::Commit, "")};
+  QTest::newRow("commitAlone") << order << QList<Action>{With(Action::Commit, "ü")};
+}
+
+void TestStockField::sameAsStock() {
+  QFETCH(QString, start);
+  QFETCH(QList<Action>, actions);
+  const Outcome stock = Run(m_stock, start, actions);
+  const Outcome ours = Run(m_ours, start, actions);
+  QCOMPARE(ours, stock);
+}
+
+void TestStockField::differsOnPurpose_data() {
+  QTest::addColumn<QString>("start");
+  QTest::addColumn<QList<Action>>("actions");
+  QTest::addColumn<int>("stockLength");
+  QTest::addColumn<QString>("oursText");
+  // Undo takes back one number with the comma before it, not all that was typed in a row.
+  QTest::newRow("undoOneNumberAtATime")
+      << QString() << QList<Action>{Typed("2,33"), Press(Qt::Key_Z, Qt::ControlModifier)} << 0
+      << QStringLiteral("2");
+  // The stock field cuts a text at 32767 characters; ours keeps an order of millions whole.
+  const QString order = QString::fromLatin1(QByteArray(40000, '1'));
+  QTest::newRow("longerThanStockAllows") << order << QList<Action>{} << 32767 << order;
+}
+
+void TestStockField::differsOnPurpose() {
+  QFETCH(QString, start);
+  QFETCH(QList<Action>, actions);
+  QFETCH(int, stockLength);
+  QFETCH(QString, oursText);
+  QCOMPARE(Run(m_stock, start, actions).text.size(), stockLength);
+  QCOMPARE(Run(m_ours, start, actions).text, oursText);
+}
+
+QTEST_MAIN(TestStockField)
+#include "tst_stockfield.moc"
