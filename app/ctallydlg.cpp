@@ -26,5 +26,5 @@ void CTallyDlg::OnOK() {
   // Unlike the default OK command this never ends the dialog.
   UpdateData(TRUE);
   const std::string answer = tally::RunStatistics(m_strOrder.str());
-  AfxMessageBox(answer, 0, 0);
+  AfxMessageBox(answer, MB_OK, 0);
 }

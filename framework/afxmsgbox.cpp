@@ -14,6 +14,21 @@ UINT EffectiveMessageBoxType(UINT type) {
   return type;
 }
 
+BoxIcon BoxIconOf(UINT type) {
+  switch (type & MB_ICONMASK) {
+  case 0:
+    return BoxIcon::None;
+  case MB_ICONHAND:
+    return BoxIcon::Error;
+  case MB_ICONQUESTION:
+    return BoxIcon::Question;
+  case MB_ICONASTERISK:
+    return BoxIcon::Information;
+  default:
+    return BoxIcon::Warning;
+  }
+}
+
 } // namespace fw
 
 int AfxMessageBox(std::string_view text, UINT nType, UINT /*nIDHelp*/) {

@@ -13,4 +13,10 @@ namespace fw {
 // The type a box is shown with once the framework's defaults are applied.
 UINT EffectiveMessageBoxType(UINT type);
 
+// The icons a box can show; each back end draws them with its system's own pictures.
+enum class BoxIcon { None, Error, Question, Information, Warning };
+
+// The icon that the icon bits of a box type ask for.
+BoxIcon BoxIconOf(UINT type);
+
 } // namespace fw

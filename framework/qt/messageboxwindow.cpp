@@ -2,6 +2,7 @@
 // lays out only the lines in sight, so that even a million lines open at once.
 #include "messageboxwindow.h"
 
+#include "../afxmsgbox.h"
 #include "../exceptions.h"
 #include "../textlines.h"
 #include "linelistmodel.h"
@@ -27,17 +28,20 @@ namespace fw {
 
 namespace {
 
-QStyle::StandardPixmap PixmapOf(UINT type) {
-  switch (type & MB_ICONMASK) {
-  case MB_ICONHAND:
+// The style's picture for a box's icon.
+QStyle::StandardPixmap PixmapOf(BoxIcon icon) {
+  switch (icon) {
+  case BoxIcon::Error:
     return QStyle::SP_MessageBoxCritical;
-  case MB_ICONQUESTION:
+  case BoxIcon::Question:
     return QStyle::SP_MessageBoxQuestion;
-  case MB_ICONASTERISK:
+  case BoxIcon::Information:
     return QStyle::SP_MessageBoxInformation;
-  default:
-    return QStyle::SP_MessageBoxWarning;
+  case BoxIcon::None:
+  case BoxIcon::Warning:
+    break;
   }
+  return QStyle::SP_MessageBoxWarning;
 }
 
 } // namespace
@@ -59,10 +63,10 @@ MessageBoxWindow::MessageBoxWindow(QWidget* owner, std::string_view text, const 
   auto* row = new QHBoxLayout;
   layout->addLayout(row, 1);
 
-  if (type & MB_ICONMASK) {
+  if (const BoxIcon kind = BoxIconOf(type); kind != BoxIcon::None) {
     auto* icon = new QLabel(this);
     const int extent = style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, this);
-    icon->setPixmap(style()->standardIcon(PixmapOf(type), nullptr, this).pixmap(extent, extent));
+    icon->setPixmap(style()->standardIcon(PixmapOf(kind), nullptr, this).pixmap(extent, extent));
     icon->setAlignment(Qt::AlignTop);
     icon->setObjectName(QStringLiteral("icon"));
     row->addWidget(icon, 0, Qt::AlignTop);
@@ -106,7 +110,13 @@ MessageBoxWindow::MessageBoxWindow(QWidget* owner, std::string_view text, const 
     const int width = metrics.horizontalAdvance(longest) +
                       view->verticalScrollBar()->sizeHint().width() + 4 * view->frameWidth() +
                       metrics.averageCharWidth() * 2;
-    view->setFixedSize(std::min(width, roomWidth), roomHeight);
+    // As tall as the room allows in whole lines, so that the last one in sight is never cut.
+    int chromeHeight = 2 * view->frameWidth();
+    if (width > roomWidth)
+      chromeHeight += view->horizontalScrollBar()->sizeHint().height();
+    const int lineHeight = std::max(1, view->sizeHintForRow(0));
+    const int lines = std::max(1, (roomHeight - chromeHeight) / lineHeight);
+    view->setFixedSize(std::min(width, roomWidth), chromeHeight + lines * lineHeight);
     m_lineView = view;
     row->addWidget(view, 1);
   }

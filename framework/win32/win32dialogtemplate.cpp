@@ -5,40 +5,63 @@
 #include "../ansi.h"
 
 #include <utility>
+#include <vector>
 
 namespace fw {
 
-namespace {
-
-// The predefined window classes of dialog controls, by atom.
-constexpr WORD kButtonAtom = 0x0080;
-constexpr WORD kEditAtom = 0x0081;
-constexpr WORD kStaticAtom = 0x0082;
-
-class TemplateWriter {
-public:
-  void Word(WORD value) { m_words.push_back(value); }
-  void DoubleWord(DWORD value) {
-    Word(LOWORD(value));
-    Word(HIWORD(value));
+Win32TemplateWriter::Win32TemplateWriter(DWORD style, DWORD exStyle, int itemCount, int x,
+                                         int y, int width, int height,
+                                         std::u16string_view caption,
+                                         std::u16string_view fontFace, int fontPointSize) {
+  Word(1);      // version of the extended template
+  Word(0xFFFF); // its signature
+  DoubleWord(0);
+  DoubleWord(exStyle);
+  DoubleWord(style);
+  Word(static_cast<WORD>(itemCount));
+  Short(x);
+  Short(y);
+  Short(width);
+  Short(height);
+  Word(0); // no menu
+  Word(0); // the dialog class
+  Text(caption);
+  if (style & DS_SETFONT) {
+    Word(static_cast<WORD>(fontPointSize));
+    Word(FW_NORMAL);
+    Word(MAKEWORD(FALSE, DEFAULT_CHARSET));
+    Text(fontFace);
   }
-  void Short(int value) { Word(static_cast<WORD>(static_cast<short>(value))); }
-  void Text(const char* ansi) {
-    for (const char16_t unit : AnsiToUtf16(ansi ? ansi : ""))
-      Word(static_cast<WORD>(unit));
-    Word(0);
-  }
-  void AlignToDoubleWord() {
-    if (m_words.size() % 2)
-      Word(0);
-  }
-  std::vector<WORD> Take() { return std::move(m_words); }
+}
 
-private:
-  std::vector<WORD> m_words;
-};
+void Win32TemplateWriter::Item(DWORD style, int x, int y, int width, int height, int id,
+                               WORD atom, std::u16string_view text) {
+  if (m_words.size() % 2)
+    Word(0); // items are DWORD aligned
+  DoubleWord(0);
+  DoubleWord(0);
+  DoubleWord(style);
+  Short(x);
+  Short(y);
+  Short(width);
+  Short(height);
+  DoubleWord(static_cast<DWORD>(id));
+  Word(0xFFFF);
+  Word(atom);
+  Text(text);
+  Word(0); // no creation data
+}
 
-} // namespace
+void Win32TemplateWriter::DoubleWord(DWORD value) {
+  Word(LOWORD(value));
+  Word(HIWORD(value));
+}
+
+void Win32TemplateWriter::Text(std::u16string_view text) {
+  for (const char16_t unit : text)
+    Word(static_cast<WORD>(unit));
+  Word(0);
+}
 
 // The framework's style bits and the window styles they stand for.
 constexpr std::pair<std::uint32_t, DWORD> kDialogStyles[] = {{kPopup, WS_POPUP},
@@ -86,43 +109,18 @@ DWORD Win32ControlStyle(ControlKind kind, std::uint32_t style) {
 }
 
 std::vector<WORD> BuildWin32Template(const DialogTemplate& dialogTemplate) {
-  TemplateWriter out;
-  out.Word(1);      // version of the extended template
-  out.Word(0xFFFF); // its signature
-  out.DoubleWord(0);
-  out.DoubleWord((dialogTemplate.exStyle & kAppWindow) ? WS_EX_APPWINDOW : 0);
-  out.DoubleWord(Win32DialogStyle(dialogTemplate.style));
-  out.Word(static_cast<WORD>(dialogTemplate.items.size()));
-  out.Short(dialogTemplate.rect.x);
-  out.Short(dialogTemplate.rect.y);
-  out.Short(dialogTemplate.rect.width);
-  out.Short(dialogTemplate.rect.height);
-  out.Word(0); // no menu
-  out.Word(0); // the dialog class
-  out.Text(dialogTemplate.caption);
-  if (dialogTemplate.style & kSetFont) {
-    out.Word(static_cast<WORD>(dialogTemplate.fontPointSize));
-    out.Word(FW_NORMAL);
-    out.Word(MAKEWORD(FALSE, DEFAULT_CHARSET));
-    out.Text(dialogTemplate.fontFace);
-  }
-  for (const DialogItem& item : dialogTemplate.items) {
-    out.AlignToDoubleWord();
-    out.DoubleWord(0);
-    out.DoubleWord(0);
-    out.DoubleWord(Win32ControlStyle(item.kind, item.style));
-    out.Short(item.rect.x);
-    out.Short(item.rect.y);
-    out.Short(item.rect.width);
-    out.Short(item.rect.height);
-    out.DoubleWord(static_cast<DWORD>(item.id));
-    out.Word(0xFFFF);
-    out.Word(item.kind == ControlKind::Edit         ? kEditAtom
+  const DialogTemplate& t = dialogTemplate;
+  Win32TemplateWriter out(Win32DialogStyle(t.style), (t.exStyle & kAppWindow) ? WS_EX_APPWINDOW : 0,
+                          static_cast<int>(t.items.size()), t.rect.x, t.rect.y, t.rect.width,
+                          t.rect.height, AnsiToUtf16(t.caption ? t.caption : ""),
+                          AnsiToUtf16(t.fontFace ? t.fontFace : ""), t.fontPointSize);
+  for (const DialogItem& item : t.items)
+    out.Item(Win32ControlStyle(item.kind, item.style), item.rect.x, item.rect.y, item.rect.width,
+             item.rect.height, item.id,
+             item.kind == ControlKind::Edit         ? kEditAtom
              : item.kind == ControlKind::PushButton ? kButtonAtom
-                                                    : kStaticAtom);
-    out.Text(item.text);
-    out.Word(0); // no creation data
-  }
+                                                    : kStaticAtom,
+             AnsiToUtf16(item.text ? item.text : ""));
   return out.Take();
 }
 

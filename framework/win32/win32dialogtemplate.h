@@ -5,9 +5,38 @@
 
 #include <windows.h>
 
+#include <string_view>
 #include <vector>
 
 namespace fw {
+
+// The predefined window classes of dialog controls, by atom.
+inline constexpr WORD kButtonAtom = 0x0080;
+inline constexpr WORD kEditAtom = 0x0081;
+inline constexpr WORD kStaticAtom = 0x0082;
+inline constexpr WORD kListBoxAtom = 0x0083;
+
+// Writes an extended dialog template: the header, then one item after another.
+class Win32TemplateWriter {
+public:
+  // The header of a dialog with items controls, its size in dialog units and, with
+  // DS_SETFONT in style, its font.
+  Win32TemplateWriter(DWORD style, DWORD exStyle, int itemCount, int x, int y, int width,
+                      int height, std::u16string_view caption, std::u16string_view fontFace,
+                      int fontPointSize);
+  // A control of the predefined class atom with its caption, in dialog units.
+  void Item(DWORD style, int x, int y, int width, int height, int id, WORD atom,
+            std::u16string_view text);
+  std::vector<WORD> Take() { return std::move(m_words); }
+
+private:
+  void Word(WORD value) { m_words.push_back(value); }
+  void DoubleWord(DWORD value);
+  void Short(int value) { Word(static_cast<WORD>(static_cast<short>(value))); }
+  void Text(std::u16string_view text);
+
+  std::vector<WORD> m_words;
+};
 
 // An extended dialog template (DLGTEMPLATEEX with its items), DWORD aligned.
 std::vector<WORD> BuildWin32Template(const DialogTemplate& dialogTemplate);

@@ -6,14 +6,23 @@
 #include "win32dialog.h"
 #include "win32scrollbox.h"
 
+#include <commctrl.h>
+
 #include <memory>
 
 namespace fw::platform {
 
 namespace {
 
-// Nothing to start or stop: the window system is there for every process.
-class Win32Session : public Session {};
+// The window system is there for every process; the session only asks for the common controls
+// that the manifest names, so that the standard controls draw in the system's visual style.
+class Win32Session : public Session {
+public:
+  Win32Session() {
+    INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_STANDARD_CLASSES};
+    InitCommonControlsEx(&controls);
+  }
+};
 
 // The system's help engine, asked for a context in the help file.
 class WinHelpEngine : public HelpEngine {

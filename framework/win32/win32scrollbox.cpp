@@ -2,8 +2,10 @@
 // paints, so a report of a million lines opens at once.
 #include "win32scrollbox.h"
 
+#include "../afxmsgbox.h"
 #include "../dialogtemplate.h"
 #include "../textlines.h"
+#include "win32dialogtemplate.h"
 #include "win32modal.h"
 
 #include <vector>
@@ -59,17 +61,20 @@ struct ScrollBox {
   }
 };
 
-LPCWSTR IconOf(UINT type) {
-  switch (type & MB_ICONMASK) {
-  case MB_ICONHAND:
+// The system's picture for a box's icon.
+LPCWSTR SystemIconOf(BoxIcon icon) {
+  switch (icon) {
+  case BoxIcon::Error:
     return IDI_HAND;
-  case MB_ICONQUESTION:
+  case BoxIcon::Question:
     return IDI_QUESTION;
-  case MB_ICONASTERISK:
+  case BoxIcon::Information:
     return IDI_ASTERISK;
-  default:
-    return IDI_EXCLAMATION;
+  case BoxIcon::None:
+  case BoxIcon::Warning:
+    break;
   }
+  return IDI_EXCLAMATION;
 }
 
 INT_PTR CALLBACK BoxProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -83,7 +88,7 @@ INT_PTR CALLBACK BoxProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam
     HWND list = GetDlgItem(window, kListId);
     SendMessageW(list, LB_SETCOUNT, box->starts.size(), 0);
     SendDlgItemMessageW(window, kIconId, STM_SETICON,
-                        reinterpret_cast<WPARAM>(::LoadIconW(nullptr, IconOf(box->type))), 0);
+                        reinterpret_cast<WPARAM>(::LoadIconW(nullptr, SystemIconOf(BoxIconOf(box->type)))), 0);
     SetWindowTextW(list, L"");
     return TRUE;
   }
@@ -118,58 +123,19 @@ INT_PTR CALLBACK BoxProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam
   }
 }
 
-// A small in-memory template: icon, list and OK, laid out in dialog units.
+// A small in-memory template: icon, list and OK, laid out in dialog units. The list keeps to
+// whole lines, so that the last one in sight is never cut.
 std::vector<WORD> BoxTemplate(const std::u16string& caption, int width, int height, bool onTop) {
-  std::vector<WORD> out;
-  auto word = [&](DWORD value) { out.push_back(static_cast<WORD>(value)); };
-  auto dword = [&](DWORD value) {
-    word(LOWORD(value));
-    word(HIWORD(value));
-  };
-  auto text = [&](const std::u16string& value) {
-    for (const char16_t c : value)
-      word(c);
-    word(0);
-  };
-  auto item = [&](DWORD style, int x, int y, int cx, int cy, int id, WORD atom) {
-    if (out.size() % 2)
-      word(0);
-    dword(0);
-    dword(0);
-    dword(WS_CHILD | WS_VISIBLE | style);
-    word(static_cast<WORD>(x));
-    word(static_cast<WORD>(y));
-    word(static_cast<WORD>(cx));
-    word(static_cast<WORD>(cy));
-    dword(static_cast<DWORD>(id));
-    word(0xFFFF);
-    word(atom);
-    word(0);
-    word(0);
-  };
-  word(1);
-  word(0xFFFF);
-  dword(0);
-  dword(onTop ? WS_EX_TOPMOST : 0);
-  dword(WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT | DS_CENTER);
-  word(3);
-  word(0);
-  word(0);
-  word(static_cast<WORD>(width));
-  word(static_cast<WORD>(height));
-  word(0);
-  word(0);
-  text(caption);
-  word(8);
-  word(FW_NORMAL);
-  word(MAKEWORD(FALSE, DEFAULT_CHARSET));
-  text(u"MS Shell Dlg");
-  item(SS_ICON, 7, 7, 21, 20, kIconId, 0x0082);
-  item(WS_BORDER | WS_VSCROLL | WS_TABSTOP | LBS_NODATA | LBS_OWNERDRAWFIXED |
-           LBS_NOINTEGRALHEIGHT | LBS_EXTENDEDSEL,
-       35, 7, width - 42, height - 34, kListId, 0x0083);
-  item(WS_TABSTOP | BS_DEFPUSHBUTTON, (width - 50) / 2, height - 21, 50, 14, IDOK, 0x0080);
-  return out;
+  Win32TemplateWriter out(WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT,
+                          onTop ? WS_EX_TOPMOST : 0, 3, 0, 0, width, height, caption,
+                          u"MS Shell Dlg", 8);
+  out.Item(WS_CHILD | WS_VISIBLE | SS_ICON, 7, 7, 21, 20, kIconId, kStaticAtom, u"");
+  out.Item(WS_CHILD | WS_VISIBLE | WS_BORDER | WS_VSCROLL | WS_TABSTOP | LBS_NODATA |
+               LBS_OWNERDRAWFIXED | LBS_EXTENDEDSEL,
+           35, 7, width - 42, height - 34, kListId, kListBoxAtom, u"");
+  out.Item(WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, (width - 50) / 2, height - 21,
+           50, 14, IDOK, kButtonAtom, u"OK");
+  return out.Take();
 }
 
 } // namespace

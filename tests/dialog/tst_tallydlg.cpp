@@ -511,13 +511,18 @@ void TestTallyDialog::tallTextScrolls() {
     text += "Zeile " + std::to_string(line) + "\n";
   bool listed = false;
   bool fits = false;
+  int cutLine = 0;
   CloseNextBox([&] { AfxMessageBox(text); },
                [&](fw::MessageBoxWindow* box) {
                  listed = box->lineView() != nullptr;
                  fits = available.contains(box->frameGeometry());
+                 // The list shows whole lines: nothing is left over below the last in sight.
+                 if (QAbstractItemView* view = box->lineView())
+                   cutLine = view->viewport()->height() % view->sizeHintForRow(0);
                });
   QCOMPARE(listed, scrolls);
   QVERIFY(fits);
+  QCOMPARE(cutLine, 0);
 }
 
 void TestTallyDialog::pastedTextArrivesWhole() {

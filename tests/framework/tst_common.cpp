@@ -177,6 +177,20 @@ TEST(MessageBox, PlainOkBoxGetsExclamation) {
   EXPECT_EQ(fw::EffectiveMessageBoxType(0x0001), 0x0001u);
 }
 
+TEST(MessageBox, IconBitsChooseTheIcon) {
+  using fw::BoxIcon;
+  const struct {
+    UINT type;
+    BoxIcon icon;
+  } rows[] = {{MB_OK, BoxIcon::None},
+              {MB_ICONHAND, BoxIcon::Error},
+              {MB_ICONQUESTION, BoxIcon::Question},
+              {MB_ICONEXCLAMATION | MB_SYSTEMMODAL, BoxIcon::Warning},
+              {MB_ICONASTERISK, BoxIcon::Information}};
+  for (const auto& row : rows)
+    EXPECT_EQ(fw::BoxIconOf(row.type), row.icon) << "type " << row.type;
+}
+
 // Two classes with maps of their own: the derived map is searched first, then the base's.
 class Base : public CCmdTarget {
 public:

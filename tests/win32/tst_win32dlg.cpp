@@ -10,6 +10,7 @@
 #include "tally.h"
 
 #include <gtest/gtest.h>
+#include <winver.h>
 
 #include <chrono>
 #include <cstdio>
@@ -400,6 +401,8 @@ TEST(Win32MessageBox, MillionLinesScrollInABoxThatFits) {
   LRESULT rows = 0;
   bool fits = false;
   std::wstring copied;
+  std::wstring okText;
+  LRESULT cutLine = -1;
   std::thread driver([&] {
     HWND box = WaitFor([&] {
       const std::vector<HWND> windows = DialogWindows(uiThread);
@@ -411,6 +414,12 @@ TEST(Win32MessageBox, MillionLinesScrollInABoxThatFits) {
       return;
     }
     rows = SendDlgItemMessageW(box, 100, LB_GETCOUNT, 0, 0);
+    okText = TextOf(GetDlgItem(box, IDOK));
+    // The list shows whole lines: nothing is left over below the last in sight.
+    RECT lines{};
+    GetClientRect(GetDlgItem(box, 100), &lines);
+    const LRESULT lineHeight = SendDlgItemMessageW(box, 100, LB_GETITEMHEIGHT, 0, 0);
+    cutLine = lineHeight > 0 ? (lines.bottom - lines.top) % lineHeight : -1;
     RECT area{}, frame{};
     SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0);
     GetWindowRect(box, &frame);
@@ -443,9 +452,65 @@ TEST(Win32MessageBox, MillionLinesScrollInABoxThatFits) {
   AfxMessageBox(report);
   driver.join();
   EXPECT_EQ(rows, 1000000);
+  EXPECT_EQ(okText, L"OK");
+  EXPECT_EQ(cutLine, 0);
   EXPECT_TRUE(fits);
   EXPECT_EQ(copied.size(), report.size() + 1000000);
   EXPECT_TRUE(copied.ends_with(L"Maus 1000000 gewann 0mal.\r\n"));
+}
+
+// The built Velmora.exe, which the build keeps beside the tests' own folder.
+std::wstring ProgramPath() {
+  const std::u16string self = fw::platform::ExecutablePath();
+  std::wstring path(self.begin(), self.end());
+  path.resize(path.rfind(L'\\'));
+  return path + L"\\..\\..\\app\\Velmora.exe";
+}
+
+TEST(Win32Program, VersionInformationForExplorer) {
+  const std::wstring path = ProgramPath();
+  DWORD ignored = 0;
+  const DWORD size = GetFileVersionInfoSizeW(path.c_str(), &ignored);
+  ASSERT_GT(size, 0u) << "no version information in Velmora.exe";
+  std::vector<char> data(size);
+  ASSERT_TRUE(GetFileVersionInfoW(path.c_str(), 0, size, data.data()));
+  VS_FIXEDFILEINFO* fixed = nullptr;
+  UINT length = 0;
+  ASSERT_TRUE(VerQueryValueW(data.data(), L"\\", reinterpret_cast<void**>(&fixed), &length));
+  EXPECT_EQ(fixed->dwFileVersionMS, MAKELONG(VELMORA_VERSION_MINOR, VELMORA_VERSION_MAJOR));
+  EXPECT_EQ(fixed->dwFileVersionLS, MAKELONG(0, VELMORA_VERSION_PATCH));
+  EXPECT_EQ(fixed->dwFileType, static_cast<DWORD>(VFT_APP));
+  auto value = [&](const wchar_t* name) {
+    wchar_t* text = nullptr;
+    UINT chars = 0;
+    const std::wstring key = std::wstring(L"\\StringFileInfo\\040704B0\\") + name;
+    if (!VerQueryValueW(data.data(), key.c_str(), reinterpret_cast<void**>(&text), &chars))
+      return std::wstring(L"(missing)");
+    return std::wstring(text);
+  };
+  EXPECT_EQ(value(L"ProductName"), L"Velmora");
+  EXPECT_EQ(value(L"FileVersion"), L"" VELMORA_VERSION);
+  EXPECT_EQ(value(L"ProductVersion"), L"" VELMORA_VERSION);
+  EXPECT_EQ(value(L"FileDescription"), L"Statistik der Begegnungen in einem Mausgang");
+  EXPECT_EQ(value(L"LegalCopyright"), L"Copyright (C) The Velmora developers, MIT licence");
+  EXPECT_EQ(value(L"OriginalFilename"), L"Velmora.exe");
+}
+
+TEST(Win32Program, ManifestAsksForVisualStylesAndPerMonitorDpi) {
+  HMODULE program = LoadLibraryExW(ProgramPath().c_str(), nullptr,
+                                   LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+  ASSERT_TRUE(program) << "Velmora.exe could not be opened";
+  HRSRC found = FindResourceW(program, MAKEINTRESOURCEW(1), MAKEINTRESOURCEW(24));
+  ASSERT_TRUE(found) << "no application manifest in Velmora.exe";
+  const auto* bytes = static_cast<const char*>(LockResource(LoadResource(program, found)));
+  const std::string manifest(bytes, SizeofResource(program, found));
+  FreeLibrary(program);
+  for (const char* wanted :
+       {"name=\"Microsoft.Windows.Common-Controls\" version=\"6.0.0.0\"",
+        ">true/pm</dpiAware>", ">PerMonitorV2, PerMonitor</dpiAwareness>",
+        "{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}", "{35138b9a-5d96-4fbd-8e2d-a2440225f93a}",
+        "version=\"" VELMORA_VERSION ".0\""})
+    EXPECT_NE(manifest.find(wanted), std::string::npos) << wanted;
 }
 
 } // namespace
