@@ -9,9 +9,8 @@
 
 namespace fw {
 
-Win32TemplateWriter::Win32TemplateWriter(DWORD style, DWORD exStyle, int itemCount, int x,
-                                         int y, int width, int height,
-                                         std::u16string_view caption,
+Win32TemplateWriter::Win32TemplateWriter(DWORD style, DWORD exStyle, int itemCount, int x, int y,
+                                         int width, int height, std::u16string_view caption,
                                          std::u16string_view fontFace, int fontPointSize) {
   Word(1);      // version of the extended template
   Word(0xFFFF); // its signature
@@ -34,8 +33,8 @@ Win32TemplateWriter::Win32TemplateWriter(DWORD style, DWORD exStyle, int itemCou
   }
 }
 
-void Win32TemplateWriter::Item(DWORD style, int x, int y, int width, int height, int id,
-                               WORD atom, std::u16string_view text) {
+void Win32TemplateWriter::Item(DWORD style, int x, int y, int width, int height, int id, WORD atom,
+                               std::u16string_view text) {
   if (m_words.size() % 2)
     Word(0); // items are DWORD aligned
   DoubleWord(0);

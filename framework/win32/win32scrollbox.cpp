@@ -87,8 +87,9 @@ INT_PTR CALLBACK BoxProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam
   case WM_INITDIALOG: {
     HWND list = GetDlgItem(window, kListId);
     SendMessageW(list, LB_SETCOUNT, box->starts.size(), 0);
-    SendDlgItemMessageW(window, kIconId, STM_SETICON,
-                        reinterpret_cast<WPARAM>(::LoadIconW(nullptr, SystemIconOf(BoxIconOf(box->type)))), 0);
+    SendDlgItemMessageW(
+        window, kIconId, STM_SETICON,
+        reinterpret_cast<WPARAM>(::LoadIconW(nullptr, SystemIconOf(BoxIconOf(box->type)))), 0);
     SetWindowTextW(list, L"");
     return TRUE;
   }
@@ -133,8 +134,8 @@ std::vector<WORD> BoxTemplate(const std::u16string& caption, int width, int heig
   out.Item(WS_CHILD | WS_VISIBLE | WS_BORDER | WS_VSCROLL | WS_TABSTOP | LBS_NODATA |
                LBS_OWNERDRAWFIXED | LBS_EXTENDEDSEL,
            35, 7, width - 42, height - 34, kListId, kListBoxAtom, u"");
-  out.Item(WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, (width - 50) / 2, height - 21,
-           50, 14, IDOK, kButtonAtom, u"OK");
+  out.Item(WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, (width - 50) / 2, height - 21, 50,
+           14, IDOK, kButtonAtom, u"OK");
   return out.Take();
 }
 

@@ -506,10 +506,9 @@ TEST(Win32Program, ManifestAsksForVisualStylesAndPerMonitorDpi) {
   const std::string manifest(bytes, SizeofResource(program, found));
   FreeLibrary(program);
   for (const char* wanted :
-       {"name=\"Microsoft.Windows.Common-Controls\" version=\"6.0.0.0\"",
-        ">true/pm</dpiAware>", ">PerMonitorV2, PerMonitor</dpiAwareness>",
-        "{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}", "{35138b9a-5d96-4fbd-8e2d-a2440225f93a}",
-        "version=\"" VELMORA_VERSION ".0\""})
+       {"name=\"Microsoft.Windows.Common-Controls\" version=\"6.0.0.0\"", ">true/pm</dpiAware>",
+        ">PerMonitorV2, PerMonitor</dpiAwareness>", "{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}",
+        "{35138b9a-5d96-4fbd-8e2d-a2440225f93a}", "version=\"" VELMORA_VERSION ".0\""})
     EXPECT_NE(manifest.find(wanted), std::string::npos) << wanted;
 }
 
