@@ -29,6 +29,11 @@ BoxIcon BoxIconOf(UINT type) {
   }
 }
 
+bool FitsPlainBox(std::size_t lineCount, int lineHeight, int roomHeight) {
+  return roomHeight > 0 && lineHeight > 0 &&
+         lineCount <= static_cast<std::size_t>(roomHeight / lineHeight);
+}
+
 } // namespace fw
 
 int AfxMessageBox(std::string_view text, UINT nType, UINT /*nIDHelp*/) {

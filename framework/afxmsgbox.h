@@ -3,6 +3,7 @@
 
 #include "fwtypes.h"
 
+#include <cstddef>
 #include <string_view>
 
 // Shows text (Windows-1252); a plain OK box without an icon gets the exclamation icon.
@@ -18,5 +19,9 @@ enum class BoxIcon { None, Error, Question, Information, Warning };
 
 // The icon that the icon bits of a box type ask for.
 BoxIcon BoxIconOf(UINT type);
+
+// Whether a text of lineCount lines, each lineHeight pixels tall, fits a plain box that has
+// roomHeight pixels for it; a taller text goes into the scrolling box.
+bool FitsPlainBox(std::size_t lineCount, int lineHeight, int roomHeight);
 
 } // namespace fw

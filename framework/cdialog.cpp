@@ -119,3 +119,11 @@ void CDialog::OnOK() {
 void CDialog::OnCancel() {
   EndDialog(IDCANCEL);
 }
+
+namespace fw {
+
+UINT CommandOfF1(bool shift, bool control, bool alt) {
+  return shift || control || alt ? 0 : ID_HELP;
+}
+
+} // namespace fw

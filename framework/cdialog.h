@@ -65,3 +65,11 @@ private:
   CWnd* m_pParentWnd;
   std::unique_ptr<fw::DialogPeer> m_peer;
 };
+
+namespace fw {
+
+// The command that F1 gives in a dialog: the help command with Shift, Ctrl and Alt released,
+// none (0) with any of them down. A back end swallows F1 either way.
+UINT CommandOfF1(bool shift, bool control, bool alt);
+
+} // namespace fw

@@ -35,6 +35,10 @@ Value Find(const std::map<UINT, Value>& table, UINT id) {
 
 } // namespace
 
+bool IsCentred(const DialogTemplate& dialogTemplate, bool owned) {
+  return owned || (dialogTemplate.rect.x == 0 && dialogTemplate.rect.y == 0);
+}
+
 BaseUnits BaseUnitsOfFont(int widthOfAlphabet, int height) {
   return {(widthOfAlphabet + 26) / 52, height};
 }

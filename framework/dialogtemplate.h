@@ -63,6 +63,10 @@ struct DialogTemplate {
   std::span<const DialogItem> items;
 };
 
+// Whether a dialog is centred, over its owner or the work area, rather than put where its
+// template says: an owned dialog always is, and so is a template at 0, 0.
+bool IsCentred(const DialogTemplate& dialogTemplate, bool owned);
+
 // The pixels of one horizontal dialog unit times four and of one vertical unit times eight.
 struct BaseUnits {
   int x = 0;

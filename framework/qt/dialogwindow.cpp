@@ -169,10 +169,12 @@ void DialogWindow::reject() {
 }
 
 void DialogWindow::keyPressEvent(QKeyEvent* event) {
-  // F1 alone asks for help; with Shift, Ctrl or Alt it does nothing.
   if (event->key() == Qt::Key_F1) {
-    if ((event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier)
-      m_dialog.ExecuteCommand(ID_HELP);
+    const Qt::KeyboardModifiers down = event->modifiers();
+    // The Meta key counts as one more modifier, as Alt does.
+    if (const UINT command = CommandOfF1(down & Qt::ShiftModifier, down & Qt::ControlModifier,
+                                         down & (Qt::AltModifier | Qt::MetaModifier)))
+      m_dialog.ExecuteCommand(command);
     event->accept();
     return;
   }
@@ -180,8 +182,8 @@ void DialogWindow::keyPressEvent(QKeyEvent* event) {
 }
 
 void DialogWindow::PlaceWindow() {
-  // A template at 0, 0 is centred; any other position counts from the work area's corner.
-  if (m_owner || (m_template.rect.x == 0 && m_template.rect.y == 0)) {
+  // Any other position counts from the work area's corner.
+  if (IsCentred(m_template, m_owner != nullptr)) {
     if (!m_placement)
       m_placement = new Placement(this, m_owner);
     m_placement->Place();

@@ -87,8 +87,7 @@ MessageBoxWindow::MessageBoxWindow(QWidget* owner, std::string_view text, const 
   const int roomWidth = available.width() * 9 / 10;
   const QFontMetrics metrics(font());
 
-  if (LineCount(m_text) * static_cast<std::size_t>(metrics.lineSpacing()) <=
-      static_cast<std::size_t>(std::max(roomHeight, 0))) {
+  if (FitsPlainBox(LineCount(m_text), metrics.lineSpacing(), roomHeight)) {
     const QString shown = FromAnsi(m_text);
     m_textLabel = new QLabel(shown, this);
     m_textLabel->setTextFormat(Qt::PlainText);

@@ -90,11 +90,11 @@ int Win32Dialog::RunModal() {
   if (!m_ended) {
     ShowWindow(m_window, SW_SHOW);
     RunModalLoop(m_window, m_owner, m_ended, [this](const MSG& message) {
-      // F1 alone asks for help; with Shift, Ctrl or Alt it does nothing.
       if (message.message == WM_KEYDOWN && message.wParam == VK_F1 &&
           (message.hwnd == m_window || IsChild(m_window, message.hwnd))) {
-        if (NoModifierKeys())
-          m_dialog.ExecuteCommand(ID_HELP);
+        if (const UINT command = CommandOfF1(GetKeyState(VK_SHIFT) < 0, GetKeyState(VK_CONTROL) < 0,
+                                             GetKeyState(VK_MENU) < 0))
+          m_dialog.ExecuteCommand(command);
         return true;
       }
       return false;
@@ -133,8 +133,8 @@ INT_PTR Win32Dialog::Handle(UINT message, WPARAM wParam, LPARAM /*lParam*/) {
         PasteWholeTextInto(GetDlgItem(m_window, item.id));
       }
     }
-    // A template at 0, 0 is centred; any other position stays as the template puts it.
-    if (m_owner || (m_template.rect.x == 0 && m_template.rect.y == 0))
+    // Any other position stays as the template puts it.
+    if (IsCentred(m_template, m_owner != nullptr))
       PlaceCentred(m_window, m_owner);
     // TRUE lets the dialog manager put the focus on the first tab stop.
     return m_dialog.HandleInitDialog() ? TRUE : FALSE;

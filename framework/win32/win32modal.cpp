@@ -33,10 +33,6 @@ void RunModalLoop(HWND window, HWND owner, const bool& ended,
   }
 }
 
-bool NoModifierKeys() {
-  return GetKeyState(VK_SHIFT) >= 0 && GetKeyState(VK_CONTROL) >= 0 && GetKeyState(VK_MENU) >= 0;
-}
-
 void PlaceCentred(HWND window, HWND owner) {
   RECT area{};
   SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0);

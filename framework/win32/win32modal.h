@@ -12,9 +12,6 @@ namespace fw {
 void RunModalLoop(HWND window, HWND owner, const bool& ended,
                   const std::function<bool(const MSG&)>& preTranslate);
 
-// True if none of Shift, Ctrl and Alt is held down.
-bool NoModifierKeys();
-
 // Centres window over owner, or in the work area without one, keeping it inside the work area.
 void PlaceCentred(HWND window, HWND owner);
 

@@ -143,10 +143,9 @@ std::vector<WORD> BoxTemplate(const std::u16string& caption, int width, int heig
 
 bool FitsMessageBox(const std::u16string& text) {
   const RECT area = WorkArea();
-  const std::size_t lines = LineCount(text);
   // Room for the caption, margins and the button row besides the lines.
-  const long room = (area.bottom - area.top) - 4 * MessageFontHeight() - 60;
-  return static_cast<long>(lines) * MessageFontHeight() <= room;
+  const int room = static_cast<int>(area.bottom - area.top) - 4 * MessageFontHeight() - 60;
+  return FitsPlainBox(LineCount(text), MessageFontHeight(), room);
 }
 
 int ShowScrollingBox(HWND owner, const std::u16string& text, const std::u16string& caption,

@@ -2,6 +2,7 @@
 #include "afxmsgbox.h"
 #include "ansi.h"
 #include "ccmdtarget.h"
+#include "cdialog.h"
 #include "cwinapp.h"
 #include "dialogtemplate.h"
 #include "textlines.h"
@@ -118,6 +119,44 @@ TEST(DialogTemplate, LabelNamesTheFieldToItsRight) {
   // The nearer of two fields on its line; a label on a line of its own names nothing.
   EXPECT_EQ(fw::LabelledControl(items, 2), 1001);
   EXPECT_EQ(fw::LabelledControl(items, 5), -1);
+}
+
+TEST(DialogTemplate, CentredWhenOwnedOrAtTheOrigin) {
+  const struct {
+    const char* name;
+    fw::Rect rect;
+    bool owned;
+    bool centred;
+  } rows[] = {{"atOrigin", {0, 0, 100, 50}, false, true},
+              {"placed", {20, 10, 100, 50}, false, false},
+              {"onlyXZero", {0, 10, 100, 50}, false, false},
+              {"ownedAndPlaced", {20, 10, 100, 50}, true, true}};
+  for (const auto& row : rows) {
+    const fw::DialogTemplate dialogTemplate{1, "", "", 8, row.rect, 0, 0, {}};
+    EXPECT_EQ(fw::IsCentred(dialogTemplate, row.owned), row.centred) << row.name;
+  }
+}
+
+TEST(Dialog, F1IsHelpOnlyWithoutModifiers) {
+  EXPECT_EQ(fw::CommandOfF1(false, false, false), ID_HELP);
+  EXPECT_EQ(fw::CommandOfF1(true, false, false), 0u);
+  EXPECT_EQ(fw::CommandOfF1(false, true, false), 0u);
+  EXPECT_EQ(fw::CommandOfF1(false, false, true), 0u);
+}
+
+TEST(MessageBox, TallTextScrolls) {
+  const struct {
+    const char* name;
+    std::size_t lines;
+    int lineHeight;
+    int room;
+    bool fits;
+  } rows[] = {{"exactlyFull", 10, 15, 150, true},
+              {"oneLineMore", 11, 15, 150, false},
+              {"noRoom", 1, 15, 0, false},
+              {"hugeText", std::size_t{1} << 40, 15, 600, false}};
+  for (const auto& row : rows)
+    EXPECT_EQ(fw::FitsPlainBox(row.lines, row.lineHeight, row.room), row.fits) << row.name;
 }
 
 TEST(TextLines, SplitAtLineFeeds) {
