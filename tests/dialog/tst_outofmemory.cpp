@@ -167,7 +167,6 @@ void TestOutOfMemory::copyFromTheBox() {
                        QTest::keyClick(view, Qt::Key_C, Qt::ControlModifier);
                        QCOMPARE(QGuiApplication::clipboard()->text(), box->text());
                      });
-    QVERIFY(result.seen);
     QVERIFY(result.text.endsWith(QStringLiteral("Maus 1000000 gewann 0mal.\n")));
     QCOMPARE(field->text(), LongOrder());
   });

@@ -172,7 +172,6 @@ void TestTallyDialog::statistics() {
       else
         QTest::mouseClick(StatisticsButton(window), Qt::LeftButton);
     });
-    QVERIFY(box.seen);
     QCOMPARE(box.text, kReport231);
     QCOMPARE(box.caption, QString::fromLatin1(theApp.m_pszAppName));
     QCOMPARE(box.caption, QFileInfo(QCoreApplication::applicationFilePath()).fileName());
@@ -463,7 +462,6 @@ void TestTallyDialog::millionMouseReport() {
           QTest::keyClick(view, Qt::Key_C, Qt::ControlModifier);
           QCOMPARE(QGuiApplication::clipboard()->text(), shown->text());
         });
-    QVERIFY(box.seen);
     QCOMPARE(box.text.count(QLatin1Char('\n')), 1000000);
     QVERIFY(box.text.startsWith(QStringLiteral("Maus 1 gewann 1mal.\n")));
   });

@@ -55,12 +55,6 @@ INSTANTIATE_TEST_SUITE_P(Passage, PassageRun,
                                          RunRow{"hugeSingleNumber", "2147483647", true, {}}),
                          testing::PrintToStringParamName());
 
-TEST(Passage, ImpossibleWhenEntriesFewerThanMiceWithoutLookingAtThem) {
-  // Three entries cannot carry five mice out, whatever they are.
-  const std::vector<std::int32_t> entries{5, 4, 3};
-  EXPECT_TRUE(tally::RunPassage(entries, 5).bImpossible);
-}
-
 TEST(Passage, NegativeMouseCountIsRejected) {
   const std::vector<std::int32_t> entries{1};
   try {
@@ -77,6 +71,9 @@ TEST(Passage, TooFewEntriesForAGivenMouseCountIsImpossible) {
   EXPECT_TRUE(tally::RunPassage(entries, 3).bImpossible);
   const std::vector<std::int32_t> padded{1, 2, 0};
   EXPECT_TRUE(tally::RunPassage(padded, 3).bImpossible);
+  // Three entries cannot carry five mice out, whatever they are.
+  const std::vector<std::int32_t> descending{5, 4, 3};
+  EXPECT_TRUE(tally::RunPassage(descending, 5).bImpossible);
 }
 
 } // namespace

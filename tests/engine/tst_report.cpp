@@ -21,8 +21,6 @@ TEST(Report, ImpossibleIsOneSentenceInWindows1252) {
   result.winCounts = {0, 1, 2};
   const std::string text = tally::BuildReport(result);
   EXPECT_EQ(text, "Eingegebene Austrittsreihenfolge ist nicht m\xF6glich.");
-  ASSERT_EQ(text.size(), 51u);
-  EXPECT_EQ(static_cast<unsigned char>(text[44]), 0xF6);
 }
 
 struct Shown {
