@@ -480,11 +480,11 @@ void LineEditor::timerEvent(QTimerEvent* event) {
   QWidget::timerEvent(event);
 }
 
-void LineEditor::ReplaceSelection(const QString& text) {
+void LineEditor::ReplaceSelection(const QString& text, bool selected) {
   // Memory may run out anywhere before the text changes, which leaves the field as it was;
   // the user is told, and the program goes on.
   fw::CallHandler([&] {
-    Edit edit{selectionStart(), selectedText(), text, m_removesSelection};
+    Edit edit{selectionStart(), selectedText(), text, selected};
     if (edit.removed.isEmpty() && edit.inserted.isEmpty())
       return;
     // Typing on from the last insertion extends it, so that undo takes back a whole word.
@@ -512,9 +512,7 @@ void LineEditor::DeleteTo(qsizetype position) {
   }
   // Taken out from the cursor to position, which is not a selection for undo.
   m_anchor = position;
-  m_removesSelection = false;
-  ReplaceSelection(QString());
-  m_removesSelection = true;
+  ReplaceSelection(QString(), false);
 }
 
 void LineEditor::Apply(const Edit& edit, bool forward) {

@@ -93,8 +93,10 @@ private:
 
   bool hasSelection() const { return m_cursor != m_anchor; }
 
-  // Replaces the selection with text, as typing and pasting do, and records it for undo.
-  void ReplaceSelection(const QString& text);
+  // Replaces the selection with text, as typing and pasting do, and records it for undo;
+  // selected is false where the "selection" is only the characters next to the cursor that a
+  // delete key takes, which undoing then does not select again.
+  void ReplaceSelection(const QString& text, bool selected = true);
   // Deletes the selection, or without one the characters from the cursor to position.
   void DeleteTo(qsizetype position);
   void Apply(const Edit& edit, bool forward);
@@ -131,8 +133,6 @@ private:
   QElapsedTimer m_doubleClicked;
   QPoint m_doubleClickPoint;
   bool m_frame = true;
-  // Whether ReplaceSelection takes out a selection, or characters next to the cursor.
-  bool m_removesSelection = true;
   // Cursor and selection as last told to assistive technology.
   qsizetype m_announcedCursor = 0;
   qsizetype m_announcedStart = 0;
