@@ -5,6 +5,7 @@
 # Usage: bench/xvfb_program.sh [MICE...]
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source tests/support/privatex.sh
 scripts/deps.sh build bench
 cmake --preset app >/dev/null
 cmake --build --preset app >/dev/null
@@ -18,10 +19,8 @@ cleanup() {
 }
 trap cleanup EXIT
 
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
-pids+=($!)
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-export DISPLAY=":$(head -n 1 "$work/display")"
+start_xvfb "$work" 1280x1024x24
+pids+=("$xvfb_pid")
 HOME="$work" openbox >/dev/null 2>&1 &
 pids+=($!)
 sleep 1

@@ -3,6 +3,7 @@
 # a private D-Bus session whose accessibility bus starts on demand.
 #   run_atspi.sh PROGRAM
 set -euo pipefail
+source "$(dirname "$0")/../support/privatex.sh"
 
 work=$(mktemp -d)
 xvfb_pid=
@@ -14,15 +15,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# The X server picks a free display itself and tells its number once it accepts clients.
-Xvfb -displayfd 1 -screen 0 1024x768x24 -nolisten tcp >"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 100); do
-  [ -s "$work/display" ] && break
-  sleep 0.1
-done
-[ -s "$work/display" ] || { cat "$work/xvfb.log"; echo "FAIL: Xvfb did not start" >&2; exit 1; }
-export DISPLAY=":$(head -n 1 "$work/display")"
+start_xvfb "$work"
 # A window manager gives the dialog focus, as on a desktop.
 openbox --sm-disable >"$work/wm.log" 2>&1 &
 wm_pid=$!

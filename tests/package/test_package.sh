@@ -5,6 +5,7 @@
 #   install BUILD_DIR:  a real install, start and removal; only on a throw-away system (CI as
 #                       root), skipped elsewhere with exit code 77
 set -euo pipefail
+source "$(dirname "$0")/../support/privatex.sh"
 
 mode=$1
 build=$2
@@ -30,19 +31,10 @@ deb=$(ls "$work"/out/velmora_*.deb)
 
 # Starts the program at $1 on a private X server and waits for its dialog to appear.
 shows_dialog() {
-  # The X server picks a free display itself and tells its number once it accepts clients.
-  : >"$work/display"
-  Xvfb -displayfd 1 -screen 0 1024x768x24 -nolisten tcp >"$work/display" 2>"$work/xvfb.log" &
-  xvfb_pid=$!
-  for _ in $(seq 100); do
-    [ -s "$work/display" ] && break
-    sleep 0.1
-  done
-  [ -s "$work/display" ] || { cat "$work/xvfb.log"; fail "Xvfb did not start"; }
-  local display=":$(head -n 1 "$work/display")"
-  HOME="$work/home" DISPLAY=$display "$1" >"$work/program.log" 2>&1 &
+  start_xvfb "$work"
+  HOME="$work/home" "$1" >"$work/program.log" 2>&1 &
   program_pid=$!
-  DISPLAY=$display timeout 20 xdotool search --sync --name '^Velmora$' >/dev/null ||
+  timeout 20 xdotool search --sync --name '^Velmora$' >/dev/null ||
     { cat "$work/program.log"; fail "no Velmora window from $1"; }
   kill "$program_pid"
   wait "$program_pid" 2>/dev/null || true

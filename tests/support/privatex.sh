@@ -1,0 +1,20 @@
+# Sourced by scripts that need a private X server: start_xvfb WORK [SCREEN] starts Xvfb on a
+# display it picks itself, waits until it accepts clients, sets xvfb_pid and exports DISPLAY.
+# The caller stops it with the rest of its clean-up.
+start_xvfb() {
+  local work=$1 screen=${2:-1024x768x24}
+  : >"$work/display"
+  Xvfb -displayfd 1 -screen 0 "$screen" -nolisten tcp >"$work/display" 2>"$work/xvfb.log" &
+  xvfb_pid=$!
+  for _ in $(seq 100); do
+    [ -s "$work/display" ] && break
+    sleep 0.1
+  done
+  if [ ! -s "$work/display" ]; then
+    cat "$work/xvfb.log" >&2
+    echo "FAIL: Xvfb did not start" >&2
+    exit 1
+  fi
+  DISPLAY=":$(head -n 1 "$work/display")"
+  export DISPLAY
+}
