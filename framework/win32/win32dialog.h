@@ -5,7 +5,7 @@
 #include "../dialogtemplate.h"
 #include "../platform.h"
 
-#include <windows.h>
+#include "win32api.h"
 
 class CDialog;
 

@@ -3,7 +3,7 @@
 
 #include "../dialogtemplate.h"
 
-#include <windows.h>
+#include "win32api.h"
 
 #include <string_view>
 #include <vector>

@@ -1,6 +1,7 @@
 // The entry point of a Windows program belongs to the framework, which then runs the
 // application object.
 #include "../cwinapp.h"
+#include "win32api.h"
 
 #include <cstdlib>
 

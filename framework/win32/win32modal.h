@@ -1,7 +1,7 @@
 // The modal loop that the Windows back end's dialogs and boxes run in.
 #pragma once
 
-#include <windows.h>
+#include "win32api.h"
 
 #include <functional>
 

@@ -2,7 +2,7 @@
 // lines in sight, and OK.
 #pragma once
 
-#include <windows.h>
+#include "win32api.h"
 
 #include <string>
 

@@ -8,6 +8,7 @@
 #include "ordertext.h"
 #include "platform.h"
 #include "tally.h"
+#include "win32/win32api.h"
 
 #include <gtest/gtest.h>
 #include <winver.h>
