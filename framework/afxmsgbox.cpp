@@ -11,7 +11,8 @@ UINT EffectiveMessageBoxType(UINT type) {
   constexpr UINT kButtons = 0x000F;
   if ((type & kButtons) == MB_OK && (type & MB_ICONMASK) == 0)
     type |= MB_ICONEXCLAMATION;
-  return type;
+  // Every box of the framework has OK alone, whichever buttons were asked for.
+  return type & ~kButtons;
 }
 
 BoxIcon BoxIconOf(UINT type) {
@@ -40,6 +41,7 @@ int AfxMessageBox(std::string_view text, UINT nType, UINT /*nIDHelp*/) {
   const CWinApp* app = AfxGetApp();
   const std::string_view caption = app && app->m_pszAppName ? app->m_pszAppName : "";
   CDialog* owner = CDialog::GetActiveDialog();
-  return fw::platform::ShowMessageBox(owner ? owner->GetPeer() : nullptr, text, caption,
-                                      fw::EffectiveMessageBoxType(nType));
+  fw::platform::ShowMessageBox(owner ? fw::PeerOf(*owner) : nullptr, text, caption,
+                               fw::EffectiveMessageBoxType(nType));
+  return IDOK;
 }

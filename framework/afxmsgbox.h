@@ -6,12 +6,14 @@
 #include <cstddef>
 #include <string_view>
 
-// Shows text (Windows-1252); a plain OK box without an icon gets the exclamation icon.
+// Shows text (Windows-1252) in a box with an OK button and returns IDOK once it is closed; a box
+// without an icon gets the exclamation icon.
 int AfxMessageBox(std::string_view text, UINT nType = MB_OK, UINT nIDHelp = 0);
 
 namespace fw {
 
-// The type a box is shown with once the framework's defaults are applied.
+// The type a box is shown with once the framework's defaults are applied: OK alone, and the
+// exclamation icon for a plain OK box that asks for none.
 UINT EffectiveMessageBoxType(UINT type);
 
 // The icons a box can show; each back end draws them with its system's own pictures.

@@ -5,6 +5,8 @@
 #include "cwinapp.h"
 #include "exceptions.h"
 #include "platform.h"
+#include "resources.h"
+#include "texts.h"
 
 #include <new>
 #include <vector>
@@ -16,8 +18,6 @@ std::vector<CDialog*>& ModalDialogs() {
   static std::vector<CDialog*> dialogs;
   return dialogs;
 }
-
-constexpr const char* kCannotCreateText = "Das Dialogfeld konnte nicht erstellt werden.";
 
 } // namespace
 
@@ -34,13 +34,13 @@ CDialog::~CDialog() = default;
 INT_PTR CDialog::DoModal() {
   const fw::DialogTemplate* dialogTemplate = fw::FindDialogTemplate(m_nIDTemplate);
   if (!dialogTemplate) {
-    AfxMessageBox(kCannotCreateText, MB_OK | MB_ICONHAND);
+    AfxMessageBox(fw::kCannotCreateDialogText, MB_OK | MB_ICONHAND);
     return -1;
   }
   auto* parent = dynamic_cast<CDialog*>(m_pParentWnd);
   CDialog* owner = parent ? parent : GetActiveDialog();
   m_peer =
-      fw::platform::CreateDialogPeer(*this, *dialogTemplate, owner ? owner->GetPeer() : nullptr);
+      fw::platform::CreateDialogPeer(*this, *dialogTemplate, owner ? owner->m_peer.get() : nullptr);
 
   // The dialog is the active one, for message boxes and help, until its run ends.
   struct ActiveScope {
@@ -84,13 +84,13 @@ void CDialog::SetDlgItemText(int nID, std::string_view text) {
     m_peer->SetItemText(nID, text);
 }
 
-bool CDialog::HandleInitDialog() {
+bool CDialog::ControlsCreated() {
   bool focusFirst = false;
   fw::CallHandler([this, &focusFirst] { focusFirst = OnInitDialog() != FALSE; });
   return focusFirst;
 }
 
-void CDialog::ExecuteCommand(UINT nID) {
+void CDialog::Command(UINT nID) {
   fw::CallHandler([this, nID] {
     if (OnCmdMsg(nID))
       return;
@@ -121,6 +121,10 @@ void CDialog::OnCancel() {
 }
 
 namespace fw {
+
+DialogPeer* PeerOf(const CDialog& dialog) {
+  return dialog.m_peer.get();
+}
 
 UINT CommandOfF1(bool shift, bool control, bool alt) {
   return shift || control || alt ? 0 : ID_HELP;

@@ -3,16 +3,21 @@
 
 #include "cdataexchange.h"
 #include "cwnd.h"
+#include "dialoghost.h"
 
 #include <memory>
 #include <string>
 #include <string_view>
 
+class CDialog;
+
 namespace fw {
 class DialogPeer;
+DialogPeer* PeerOf(const CDialog& dialog);
 } // namespace fw
 
-class CDialog : public CWnd {
+// A back end reports to the dialog through fw::DialogHost, which is no part of the dialog's API.
+class CDialog : public CWnd, private fw::DialogHost {
 public:
   // The template id is also the dialog's help id.
   explicit CDialog(UINT nIDTemplate, CWnd* pParentWnd = nullptr);
@@ -31,16 +36,7 @@ public:
   std::string GetDlgItemText(int nID) const;
   void SetDlgItemText(int nID, std::string_view text);
 
-  // Runs a command from a control, a key or the close box: the dialog's own message map
-  // first, then the application's. Nothing that it throws reaches the caller.
-  void ExecuteCommand(UINT nID);
-
-  // Called by the window system once the controls exist; true if the focus should go to the
-  // first tab stop.
-  bool HandleInitDialog();
-
   UINT GetHelpId() const { return m_nIDHelp; }
-  fw::DialogPeer* GetPeer() const { return m_peer.get(); }
 
   // The innermost dialog that is running modally, or nullptr.
   static CDialog* GetActiveDialog();
@@ -61,15 +57,14 @@ protected:
   DECLARE_MESSAGE_MAP()
 
 private:
+  friend fw::DialogPeer* fw::PeerOf(const CDialog& dialog);
+
+  // Calls OnInitDialog.
+  bool ControlsCreated() override;
+  // The dialog's own message map first, then the application's.
+  void Command(UINT nID) override;
+
   UINT m_nIDTemplate;
   CWnd* m_pParentWnd;
   std::unique_ptr<fw::DialogPeer> m_peer;
 };
-
-namespace fw {
-
-// The command that F1 gives in a dialog: the help command with Shift, Ctrl and Alt released,
-// none (0) with any of them down. A back end swallows F1 either way.
-UINT CommandOfF1(bool shift, bool control, bool alt);
-
-} // namespace fw

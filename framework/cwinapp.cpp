@@ -4,10 +4,11 @@
 #include "afxmsgbox.h"
 #include "ansi.h"
 #include "cdialog.h"
-#include "dialogtemplate.h"
 #include "exceptions.h"
 #include "helpengine.h"
 #include "platform.h"
+#include "resources.h"
+#include "texts.h"
 
 namespace {
 CWinApp* g_app = nullptr;
@@ -50,8 +51,17 @@ HICON CWinApp::LoadIcon(UINT nIDResource) const {
 
 void CWinApp::WinHelp(DWORD dwData, UINT /*nCmd*/) {
   const std::string helpFile = m_pszHelpFilePath ? m_pszHelpFilePath : "";
-  if (!fw::CurrentHelpEngine().ShowContext(helpFile, dwData))
-    AfxMessageBox(fw::kHelpFailedText, MB_OK | MB_ICONEXCLAMATION);
+  switch (fw::CurrentHelpEngine().ShowContext(helpFile, dwData)) {
+  case fw::HelpOutcome::Shown:
+    break;
+  case fw::HelpOutcome::CannotStart:
+    AfxMessageBox(fw::kHelpCannotStartText, MB_OK | MB_ICONEXCLAMATION);
+    break;
+  case fw::HelpOutcome::FileMissing:
+    AfxMessageBox(fw::MissingHelpFileText(fw::Utf16ToAnsi(fw::platform::PathFromNative(helpFile))),
+                  MB_OK | MB_ICONEXCLAMATION);
+    break;
+  }
 }
 
 void CWinApp::OnHelp() {

@@ -1,8 +1,7 @@
-// Dialog-unit geometry and the program's resource tables.
+// Dialog-unit geometry: sizes, centring and which label names which field.
 #include "dialogtemplate.h"
 
 #include <algorithm>
-#include <map>
 
 namespace fw {
 
@@ -13,24 +12,6 @@ int MulDivRounded(int a, int b, int c) {
   const long long product = static_cast<long long>(a) * b;
   const long long half = c / 2;
   return static_cast<int>(product >= 0 ? (product + half) / c : (product - half) / c);
-}
-
-// The program's resources, filled during static initialisation.
-struct Resources {
-  std::map<UINT, const DialogTemplate*> dialogs;
-  std::map<UINT, const char*> icons;
-  std::map<UINT, const char*> strings;
-};
-
-Resources& TheResources() {
-  static Resources resources;
-  return resources;
-}
-
-template <typename Value>
-Value Find(const std::map<UINT, Value>& table, UINT id) {
-  const auto found = table.find(id);
-  return found == table.end() ? nullptr : found->second;
 }
 
 } // namespace
@@ -72,27 +53,6 @@ int LabelledControl(std::span<const DialogItem> items, std::size_t label) {
     }
   }
   return found;
-}
-
-void RegisterDialogTemplate(const DialogTemplate& dialog) {
-  TheResources().dialogs[dialog.id] = &dialog;
-}
-const DialogTemplate* FindDialogTemplate(UINT id) {
-  return Find(TheResources().dialogs, id);
-}
-
-void RegisterIconResource(UINT id, const char* fileName) {
-  TheResources().icons[id] = fileName;
-}
-const char* FindIconResource(UINT id) {
-  return Find(TheResources().icons, id);
-}
-
-void RegisterStringResource(UINT id, const char* text) {
-  TheResources().strings[id] = text;
-}
-const char* FindStringResource(UINT id) {
-  return Find(TheResources().strings, id);
 }
 
 } // namespace fw

@@ -88,27 +88,4 @@ Rect CenterWindow(const Rect& over, const Rect& workArea, int width, int height)
 // line, as a label stands before its field; -1 if there is none.
 int LabelledControl(std::span<const DialogItem> items, std::size_t label);
 
-// Makes a template findable by DoModal under its id; the program's resources call this.
-void RegisterDialogTemplate(const DialogTemplate& dialog);
-const DialogTemplate* FindDialogTemplate(UINT id);
-
-// An icon resource: a file in the program's resources, by name.
-void RegisterIconResource(UINT id, const char* fileName);
-const char* FindIconResource(UINT id);
-
-// A string resource, Windows-1252.
-void RegisterStringResource(UINT id, const char* text);
-const char* FindStringResource(UINT id);
-
-// Registers resources during static initialisation: one object per resource.
-struct DialogResource {
-  explicit DialogResource(const DialogTemplate& dialog) { RegisterDialogTemplate(dialog); }
-};
-struct IconResource {
-  IconResource(UINT id, const char* fileName) { RegisterIconResource(id, fileName); }
-};
-struct StringResource {
-  StringResource(UINT id, const char* text) { RegisterStringResource(id, text); }
-};
-
 } // namespace fw

@@ -2,6 +2,7 @@
 #include "exceptions.h"
 
 #include "afxmsgbox.h"
+#include "texts.h"
 
 #include <new>
 #include <string>
@@ -18,7 +19,7 @@ void ReportHandlerException(std::exception_ptr error) noexcept {
     } catch (const std::exception& other) {
       AfxMessageBox(other.what(), kType);
     } catch (...) {
-      AfxMessageBox("Ein unbekannter Fehler ist aufgetreten.", kType);
+      AfxMessageBox(kUnknownErrorText, kType);
     }
   } catch (...) {
     // Even the report failed; there is nothing left to tell the user with.

@@ -2,12 +2,8 @@
 #pragma once
 
 #include <exception>
-#include <string_view>
 
 namespace fw {
-
-// The framework's words for exhausted memory, Windows-1252.
-inline constexpr std::string_view kOutOfMemoryText = "Nicht gen\xFCgend Speicher.";
 
 // Reports an exception that escaped a handler in a box kept above all windows.
 void ReportHandlerException(std::exception_ptr error) noexcept;

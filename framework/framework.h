@@ -8,3 +8,4 @@
 #include "cwinapp.h"
 #include "dialogtemplate.h"
 #include "fwtypes.h"
+#include "resources.h"

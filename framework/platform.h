@@ -1,6 +1,7 @@
 // What each window-system back end provides to the common part of the framework.
 #pragma once
 
+#include "dialoghost.h"
 #include "dialogtemplate.h"
 #include "fwtypes.h"
 
@@ -25,8 +26,8 @@ public:
 
   virtual void SetIcon(HICON icon, bool big) = 0;
 
-  // Creates the window, calls CDialog::HandleInitDialog once its controls exist, shows it where
-  // it belongs and runs it until End is called; returns End's result.
+  // Creates the window, reports ControlsCreated to its host once the controls exist, shows it
+  // where it belongs and runs it until End is called; returns End's result.
   virtual int RunModal() = 0;
   virtual void End(int result) = 0;
 };
@@ -48,15 +49,17 @@ int RunMessageLoop();
 // The full path of the running executable.
 std::u16string ExecutablePath();
 
-// A path in the encoding that the system's file functions take.
+// A path in the encoding that the system's file functions take, and back.
 std::string NativePath(std::u16string_view path);
+std::u16string PathFromNative(std::string_view path);
 
 // Builds the window of a dialog from its template; owner is the dialog it opens over, if any.
-std::unique_ptr<DialogPeer> CreateDialogPeer(CDialog& dialog, const DialogTemplate& dialogTemplate,
+std::unique_ptr<DialogPeer> CreateDialogPeer(DialogHost& host, const DialogTemplate& dialogTemplate,
                                              DialogPeer* owner);
 
-// Shows a message box over owner (or over nothing) and returns the button that closed it.
-int ShowMessageBox(DialogPeer* owner, std::string_view text, std::string_view caption, UINT type);
+// Shows a message box with an OK button alone over owner (or over nothing) until it is closed;
+// the icon and modality bits of type count, its button bits do not.
+void ShowMessageBox(DialogPeer* owner, std::string_view text, std::string_view caption, UINT type);
 
 // Loads the large image of icon resource id, built from fileName; nullptr if missing.
 HICON LoadIcon(UINT id, const char* fileName);
@@ -65,4 +68,8 @@ HICON LoadIcon(UINT id, const char* fileName);
 HelpEngine& DefaultHelpEngine();
 
 } // namespace platform
+
+// The window-system side of dialog, while it runs modally; nullptr otherwise.
+DialogPeer* PeerOf(const CDialog& dialog);
+
 } // namespace fw

@@ -1,7 +1,7 @@
 // The Velmora dialog's template and the program's icon, registered as resources.
 #include "resource.h"
 
-#include "dialogtemplate.h"
+#include "resources.h"
 
 namespace {
 

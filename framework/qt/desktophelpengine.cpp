@@ -1,10 +1,6 @@
 // Help through the desktop: the file is handed over as a file URL, never through a shell.
 #include "desktophelpengine.h"
 
-#include "qtext.h"
-
-#include "../afxmsgbox.h"
-
 #include <QDesktopServices>
 #include <QFile>
 #include <QFileInfo>
@@ -12,16 +8,13 @@
 
 namespace fw {
 
-bool DesktopHelpEngine::ShowContext(const std::string& helpFile, DWORD /*context*/) {
+HelpOutcome DesktopHelpEngine::ShowContext(const std::string& helpFile, DWORD /*context*/) {
   // A desktop viewer knows nothing of contexts; it shows the file from its start.
   const QString path = QFile::decodeName(QByteArray::fromStdString(helpFile));
-  if (!QFileInfo(path).isFile()) {
-    const QString message =
-        QStringLiteral("Die Hilfedatei \u201E%1\u201C wurde nicht gefunden.").arg(path);
-    AfxMessageBox(ToAnsi(message), MB_OK | MB_ICONEXCLAMATION);
-    return true;
-  }
-  return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+  if (!QFileInfo(path).isFile())
+    return HelpOutcome::FileMissing;
+  return QDesktopServices::openUrl(QUrl::fromLocalFile(path)) ? HelpOutcome::Shown
+                                                              : HelpOutcome::CannotStart;
 }
 
 } // namespace fw

@@ -7,8 +7,7 @@ namespace fw {
 
 class DesktopHelpEngine : public HelpEngine {
 public:
-  // A missing file is reported in a box of the engine's own; false when no viewer starts.
-  bool ShowContext(const std::string& helpFile, DWORD context) override;
+  HelpOutcome ShowContext(const std::string& helpFile, DWORD context) override;
 };
 
 } // namespace fw

@@ -1,7 +1,6 @@
-// Turns a template into widgets, places the window and routes keys and clicks to the CDialog.
+// Turns a template into widgets, places the window and routes keys and clicks to the dialog.
 #include "dialogwindow.h"
 
-#include "../cdialog.h"
 #include "lineeditor.h"
 #include "placement.h"
 #include "qtext.h"
@@ -39,8 +38,8 @@ QRect ToQRect(const Rect& rect) {
 
 } // namespace
 
-DialogWindow::DialogWindow(CDialog& dialog, const DialogTemplate& dialogTemplate, QWidget* owner)
-    : QDialog(owner, FlagsOf(dialogTemplate)), m_dialog(dialog), m_template(dialogTemplate),
+DialogWindow::DialogWindow(DialogHost& host, const DialogTemplate& dialogTemplate, QWidget* owner)
+    : QDialog(owner, FlagsOf(dialogTemplate)), m_host(host), m_template(dialogTemplate),
       m_owner(owner) {
   setWindowTitle(FromAnsi(dialogTemplate.caption));
   if (dialogTemplate.style & kSetFont) {
@@ -87,7 +86,7 @@ void DialogWindow::CreateControl(const DialogItem& item) {
     button->setAutoDefault(false);
     button->setDefault(item.style & kDefPushButton);
     const auto id = static_cast<UINT>(item.id);
-    connect(button, &QPushButton::clicked, this, [this, id] { m_dialog.ExecuteCommand(id); });
+    connect(button, &QPushButton::clicked, this, [this, id] { m_host.Command(id); });
     widget = button;
     break;
   }
@@ -145,7 +144,7 @@ void DialogWindow::SetIcon(HICON icon, bool /*big*/) {
 
 int DialogWindow::RunModal() {
   // The widgets exist from the constructor on.
-  if (m_dialog.HandleInitDialog() && m_firstTabStop)
+  if (m_host.ControlsCreated() && m_firstTabStop)
     m_firstTabStop->setFocus(Qt::TabFocusReason);
   if (m_ended)
     return m_result;
@@ -161,11 +160,11 @@ void DialogWindow::End(int result) {
 }
 
 void DialogWindow::accept() {
-  m_dialog.ExecuteCommand(IDOK);
+  m_host.Command(IDOK);
 }
 
 void DialogWindow::reject() {
-  m_dialog.ExecuteCommand(IDCANCEL);
+  m_host.Command(IDCANCEL);
 }
 
 void DialogWindow::keyPressEvent(QKeyEvent* event) {
@@ -174,7 +173,7 @@ void DialogWindow::keyPressEvent(QKeyEvent* event) {
     // The Meta key counts as one more modifier, as Alt does.
     if (const UINT command = CommandOfF1(down & Qt::ShiftModifier, down & Qt::ControlModifier,
                                          down & (Qt::AltModifier | Qt::MetaModifier)))
-      m_dialog.ExecuteCommand(command);
+      m_host.Command(command);
     event->accept();
     return;
   }

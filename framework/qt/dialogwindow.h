@@ -8,7 +8,6 @@
 
 #include <map>
 
-class CDialog;
 class QLabel;
 
 namespace fw {
@@ -19,7 +18,7 @@ class DialogWindow : public QDialog, public DialogPeer {
   Q_OBJECT
 
 public:
-  DialogWindow(CDialog& dialog, const DialogTemplate& dialogTemplate, QWidget* owner);
+  DialogWindow(DialogHost& host, const DialogTemplate& dialogTemplate, QWidget* owner);
 
   std::string GetItemText(int id) const override;
   void SetItemText(int id, std::string_view text) override;
@@ -42,7 +41,7 @@ private:
   void CreateControl(const DialogItem& item);
   void PlaceWindow();
 
-  CDialog& m_dialog;
+  DialogHost& m_host;
   const DialogTemplate& m_template;
   QWidget* m_owner;
   BaseUnits m_baseUnits;

@@ -67,15 +67,21 @@ std::string NativePath(std::u16string_view path) {
       .toStdString();
 }
 
-std::unique_ptr<DialogPeer> CreateDialogPeer(CDialog& dialog, const DialogTemplate& dialogTemplate,
-                                             DialogPeer* owner) {
-  return std::make_unique<DialogWindow>(dialog, dialogTemplate, dynamic_cast<DialogWindow*>(owner));
+std::u16string PathFromNative(std::string_view path) {
+  const QString decoded =
+      QFile::decodeName(QByteArray(path.data(), static_cast<qsizetype>(path.size())));
+  return {reinterpret_cast<const char16_t*>(decoded.utf16()),
+          static_cast<std::size_t>(decoded.size())};
 }
 
-int ShowMessageBox(DialogPeer* owner, std::string_view text, std::string_view caption, UINT type) {
+std::unique_ptr<DialogPeer> CreateDialogPeer(DialogHost& host, const DialogTemplate& dialogTemplate,
+                                             DialogPeer* owner) {
+  return std::make_unique<DialogWindow>(host, dialogTemplate, dynamic_cast<DialogWindow*>(owner));
+}
+
+void ShowMessageBox(DialogPeer* owner, std::string_view text, std::string_view caption, UINT type) {
   MessageBoxWindow box(dynamic_cast<DialogWindow*>(owner), text, FromAnsi(caption), type);
   box.exec();
-  return IDOK;
 }
 
 HICON LoadIcon(UINT /*id*/, const char* fileName) {

@@ -1,11 +1,11 @@
 // Creates the dialog from the template in memory and runs it in the back end's modal loop;
-// commands, the close box and F1 go to the CDialog.
+// commands, the close box and F1 go to the dialog.
 #include "win32dialog.h"
 
 #include "../ansi.h"
-#include "../cdialog.h"
 #include "win32dialogtemplate.h"
 #include "win32modal.h"
+#include "win32placement.h"
 
 #include <string>
 
@@ -51,8 +51,8 @@ void PasteWholeTextInto(HWND edit) {
 
 } // namespace
 
-Win32Dialog::Win32Dialog(CDialog& dialog, const DialogTemplate& dialogTemplate, HWND owner)
-    : m_dialog(dialog), m_template(dialogTemplate), m_owner(owner) {}
+Win32Dialog::Win32Dialog(DialogHost& host, const DialogTemplate& dialogTemplate, HWND owner)
+    : m_host(host), m_template(dialogTemplate), m_owner(owner) {}
 
 Win32Dialog::~Win32Dialog() {
   if (m_window)
@@ -94,7 +94,7 @@ int Win32Dialog::RunModal() {
           (message.hwnd == m_window || IsChild(m_window, message.hwnd))) {
         if (const UINT command = CommandOfF1(GetKeyState(VK_SHIFT) < 0, GetKeyState(VK_CONTROL) < 0,
                                              GetKeyState(VK_MENU) < 0))
-          m_dialog.ExecuteCommand(command);
+          m_host.Command(command);
         return true;
       }
       return false;
@@ -137,16 +137,16 @@ INT_PTR Win32Dialog::Handle(UINT message, WPARAM wParam, LPARAM /*lParam*/) {
     if (IsCentred(m_template, m_owner != nullptr))
       PlaceCentred(m_window, m_owner);
     // TRUE lets the dialog manager put the focus on the first tab stop.
-    return m_dialog.HandleInitDialog() ? TRUE : FALSE;
+    return m_host.ControlsCreated() ? TRUE : FALSE;
   }
   case WM_COMMAND:
     // Clicks, Enter (the default button's id), Esc (IDCANCEL) and mnemonics; other control
     // notifications are not commands.
     if (HIWORD(wParam) == BN_CLICKED)
-      m_dialog.ExecuteCommand(LOWORD(wParam));
+      m_host.Command(LOWORD(wParam));
     return TRUE;
   case WM_CLOSE:
-    m_dialog.ExecuteCommand(IDCANCEL);
+    m_host.Command(IDCANCEL);
     return TRUE;
   default:
     return FALSE;

@@ -7,13 +7,11 @@
 
 #include "win32api.h"
 
-class CDialog;
-
 namespace fw {
 
 class Win32Dialog : public DialogPeer {
 public:
-  Win32Dialog(CDialog& dialog, const DialogTemplate& dialogTemplate, HWND owner);
+  Win32Dialog(DialogHost& host, const DialogTemplate& dialogTemplate, HWND owner);
   ~Win32Dialog() override;
 
   std::string GetItemText(int id) const override;
@@ -28,7 +26,7 @@ private:
   static INT_PTR CALLBACK DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   INT_PTR Handle(UINT message, WPARAM wParam, LPARAM lParam);
 
-  CDialog& m_dialog;
+  DialogHost& m_host;
   const DialogTemplate& m_template;
   HWND m_owner;
   HWND m_window = nullptr;

@@ -12,7 +12,4 @@ namespace fw {
 void RunModalLoop(HWND window, HWND owner, const bool& ended,
                   const std::function<bool(const MSG&)>& preTranslate);
 
-// Centres window over owner, or in the work area without one, keeping it inside the work area.
-void PlaceCentred(HWND window, HWND owner);
-
 } // namespace fw

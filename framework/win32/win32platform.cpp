@@ -27,8 +27,11 @@ public:
 // The system's help engine, asked for a context in the help file.
 class WinHelpEngine : public HelpEngine {
 public:
-  bool ShowContext(const std::string& helpFile, DWORD context) override {
-    return ::WinHelpA(GetActiveWindow(), helpFile.c_str(), HELP_CONTEXT, context) != FALSE;
+  // The system's engine tells the user itself about a file it cannot find.
+  HelpOutcome ShowContext(const std::string& helpFile, DWORD context) override {
+    return ::WinHelpA(GetActiveWindow(), helpFile.c_str(), HELP_CONTEXT, context) != FALSE
+               ? HelpOutcome::Shown
+               : HelpOutcome::CannotStart;
   }
 };
 
@@ -75,18 +78,28 @@ std::string NativePath(std::u16string_view path) {
   return native;
 }
 
-std::unique_ptr<DialogPeer> CreateDialogPeer(CDialog& dialog, const DialogTemplate& dialogTemplate,
-                                             DialogPeer* owner) {
-  return std::make_unique<Win32Dialog>(dialog, dialogTemplate, WindowOf(owner));
+std::u16string PathFromNative(std::string_view path) {
+  const int size = static_cast<int>(path.size());
+  const int units = MultiByteToWideChar(CP_ACP, 0, path.data(), size, nullptr, 0);
+  std::u16string wide(static_cast<std::size_t>(units), u'\0');
+  MultiByteToWideChar(CP_ACP, 0, path.data(), size, reinterpret_cast<wchar_t*>(wide.data()), units);
+  return wide;
 }
 
-int ShowMessageBox(DialogPeer* owner, std::string_view text, std::string_view caption, UINT type) {
+std::unique_ptr<DialogPeer> CreateDialogPeer(DialogHost& host, const DialogTemplate& dialogTemplate,
+                                             DialogPeer* owner) {
+  return std::make_unique<Win32Dialog>(host, dialogTemplate, WindowOf(owner));
+}
+
+void ShowMessageBox(DialogPeer* owner, std::string_view text, std::string_view caption, UINT type) {
   const std::u16string wideText = AnsiToUtf16(text);
   const std::u16string wideCaption = AnsiToUtf16(caption);
-  if (!FitsMessageBox(wideText))
-    return ShowScrollingBox(WindowOf(owner), wideText, wideCaption, type);
-  return MessageBoxW(WindowOf(owner), reinterpret_cast<const wchar_t*>(wideText.c_str()),
-                     reinterpret_cast<const wchar_t*>(wideCaption.c_str()), type);
+  if (!FitsMessageBox(wideText)) {
+    ShowScrollingBox(WindowOf(owner), wideText, wideCaption, type);
+    return;
+  }
+  MessageBoxW(WindowOf(owner), reinterpret_cast<const wchar_t*>(wideText.c_str()),
+              reinterpret_cast<const wchar_t*>(wideCaption.c_str()), type);
 }
 
 HICON LoadIcon(UINT id, const char* /*fileName*/) {

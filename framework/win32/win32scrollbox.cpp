@@ -7,6 +7,7 @@
 #include "../textlines.h"
 #include "win32dialogtemplate.h"
 #include "win32modal.h"
+#include "win32placement.h"
 
 #include <vector>
 
@@ -148,8 +149,8 @@ bool FitsMessageBox(const std::u16string& text) {
   return FitsPlainBox(LineCount(text), MessageFontHeight(), room);
 }
 
-int ShowScrollingBox(HWND owner, const std::u16string& text, const std::u16string& caption,
-                     UINT type) {
+void ShowScrollingBox(HWND owner, const std::u16string& text, const std::u16string& caption,
+                      UINT type) {
   ScrollBox box{text, LineStarts(text), type};
   // As tall as the work area allows, in dialog units of the template's font.
   const RECT area = WorkArea();
@@ -160,7 +161,7 @@ int ShowScrollingBox(HWND owner, const std::u16string& text, const std::u16strin
                                            reinterpret_cast<LPCDLGTEMPLATEW>(memory.data()), owner,
                                            BoxProc, reinterpret_cast<LPARAM>(&box));
   if (!window)
-    return IDOK;
+    return;
   PlaceCentred(window, owner);
   ShowWindow(window, SW_SHOW);
   SetFocus(GetDlgItem(window, IDOK));
@@ -174,7 +175,6 @@ int ShowScrollingBox(HWND owner, const std::u16string& text, const std::u16strin
     return false;
   });
   DestroyWindow(window);
-  return IDOK;
 }
 
 } // namespace fw

@@ -8,9 +8,9 @@
 
 namespace fw {
 
-// Shows text (UTF-16) with the icon and modality of a message box type; returns IDOK.
-int ShowScrollingBox(HWND owner, const std::u16string& text, const std::u16string& caption,
-                     UINT type);
+// Shows text (UTF-16) with the icon and modality of a message box type until OK closes it.
+void ShowScrollingBox(HWND owner, const std::u16string& text, const std::u16string& caption,
+                      UINT type);
 
 // True when text with its lines fits the work area in a plain message box.
 bool FitsMessageBox(const std::u16string& text);

@@ -32,7 +32,7 @@ INT_PTR RunDialog(CDialog& dialog, const std::function<void(fw::DialogWindow*)>&
   start.setSingleShot(true);
   QObject::connect(&start, &QTimer::timeout, [&] {
     started = true;
-    auto* window = dynamic_cast<fw::DialogWindow*>(dialog.GetPeer());
+    auto* window = dynamic_cast<fw::DialogWindow*>(fw::PeerOf(dialog));
     bool exposed = window && QTest::qWaitForWindowExposed(window, kWaitMilliseconds);
     if (exposed) {
       // Let the window settle where it goes once its frame is known.
@@ -43,7 +43,7 @@ INT_PTR RunDialog(CDialog& dialog, const std::function<void(fw::DialogWindow*)>&
       // rather than let every test wait in turn.
       qFatal("the dialog did not appear on screen within %d ms", kWaitMilliseconds);
     }
-    if (dialog.GetPeer() && (!exposed || window->isVisible()))
+    if (fw::PeerOf(dialog) && (!exposed || window->isVisible()))
       dialog.EndDialog(-2);
   });
   start.start(0);

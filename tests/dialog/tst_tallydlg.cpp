@@ -11,30 +11,24 @@
 #include "qt/dialogwindow.h"
 #include "qt/lineeditor.h"
 #include "qt/messageboxwindow.h"
+#include "resources.h"
 #include "tally.h"
 
 #include <QAbstractItemView>
 #include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
-#include <QDeadlineTimer>
-#include <QDir>
-#include <QDirIterator>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
-#include <QProcess>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
 #include <cstdlib>
-#include <cstring>
 #include <memory>
-#include <stdexcept>
 
 namespace {
 
@@ -68,20 +62,15 @@ private slots:
   void refusedText();
   void closing_data();
   void closing();
-  void programEndsWithoutWritingFiles_data();
-  void programEndsWithoutWritingFiles();
   void helpKey_data();
   void helpKey();
-  void helpEngineCannotStart();
+  void helpFailure_data();
+  void helpFailure();
   void missingHelpFile();
   void outOfMemoryInCommand();
   void outOfMemoryInExchange();
-  void otherExceptionIsShown();
-  void missingTemplate();
   void millionMouseReport();
   void boxCentredOverDialog();
-  void tallTextScrolls_data();
-  void tallTextScrolls();
   void pastedTextArrivesWhole();
   void pastedBlanks_data();
   void pastedBlanks();
@@ -262,43 +251,6 @@ void TestTallyDialog::closing() {
   QCOMPARE(result, INT_PTR(IDCANCEL));
 }
 
-void TestTallyDialog::programEndsWithoutWritingFiles_data() {
-  closing_data();
-}
-
-void TestTallyDialog::programEndsWithoutWritingFiles() {
-  // The whole program in a child process: the framework's start-up, InitInstance, the dialog.
-  QFETCH(QString, how);
-  QTemporaryDir home;
-  QVERIFY(home.isValid());
-  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-  environment.insert(QStringLiteral("HOME"), home.path());
-  for (const char* name :
-       {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME", "XDG_RUNTIME_DIR"})
-    environment.remove(QString::fromLatin1(name));
-  QProcess program;
-  program.setProcessEnvironment(environment);
-  program.setWorkingDirectory(home.path());
-  program.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--run-program"), how});
-  QVERIFY2(program.waitForFinished(3 * kWaitMilliseconds),
-           "the program did not end after its dialog was closed");
-  QCOMPARE(program.exitStatus(), QProcess::NormalExit);
-  QCOMPARE(program.exitCode(), 0);
-  QCOMPARE(QString::fromUtf8(program.readAllStandardOutput()).trimmed(),
-           QStringLiteral("closed Velmora"));
-
-  // Nothing written but what the system's font library caches for itself.
-  QStringList written;
-  QDirIterator files(home.path(), QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot,
-                     QDirIterator::Subdirectories);
-  while (files.hasNext()) {
-    const QString file = QDir(home.path()).relativeFilePath(files.next());
-    if (!file.startsWith(QLatin1String(".cache/fontconfig/")))
-      written << file;
-  }
-  QCOMPARE(written, QStringList());
-}
-
 void TestTallyDialog::helpKey_data() {
   QTest::addColumn<int>("modifiers");
   QTest::addColumn<bool>("asksForHelp");
@@ -328,14 +280,26 @@ void TestTallyDialog::helpKey() {
            QCoreApplication::applicationFilePath() + QStringLiteral(".HLP"));
 }
 
-void TestTallyDialog::helpEngineCannotStart() {
+void TestTallyDialog::helpFailure_data() {
+  QTest::addColumn<int>("outcome");
+  QTest::addColumn<QString>("text");
+  QTest::newRow("cannot start") << int(fw::HelpOutcome::CannotStart)
+                                << QStringLiteral("Die Hilfe konnte nicht aufgerufen werden.");
+  QTest::newRow("file missing") << int(fw::HelpOutcome::FileMissing)
+                                << QStringLiteral("Die Hilfedatei „%1.HLP“ wurde nicht gefunden.")
+                                       .arg(QCoreApplication::applicationFilePath());
+}
+
+void TestTallyDialog::helpFailure() {
+  QFETCH(int, outcome);
+  QFETCH(QString, text);
   FakeHelpEngine engine;
-  engine.starts = false;
+  engine.outcome = fw::HelpOutcome(outcome);
   fw::SetHelpEngine(&engine);
   CTallyDlg dialog;
   RunDialog(dialog, [&](fw::DialogWindow* window) {
     const SeenBox box = CloseNextBox([&] { QTest::keyClick(OrderField(window), Qt::Key_F1); });
-    QCOMPARE(box.text, QStringLiteral("Die Hilfe konnte nicht aufgerufen werden."));
+    QCOMPARE(box.text, text);
     QCOMPARE(box.type & MB_ICONMASK, MB_ICONEXCLAMATION);
     QVERIFY(window->isVisible());
   });
@@ -344,7 +308,7 @@ void TestTallyDialog::helpEngineCannotStart() {
 }
 
 void TestTallyDialog::missingHelpFile() {
-  // The desktop's engine starts, finds no help file and says so in a box of its own.
+  // The desktop's engine finds no help file, and the user is told which one.
   CTallyDlg dialog;
   RunDialog(dialog, [&](fw::DialogWindow* window) {
     const SeenBox box = CloseNextBox([&] { QTest::keyClick(OrderField(window), Qt::Key_F1); });
@@ -406,32 +370,6 @@ void TestTallyDialog::outOfMemoryInExchange() {
   });
 }
 
-// A dialog whose command fails with an exception of its own.
-class FailingDialog : public CTallyDlg {
-protected:
-  void OnOK() override { throw std::runtime_error("Die Z\xE4hlung ist gescheitert."); }
-};
-
-void TestTallyDialog::otherExceptionIsShown() {
-  FailingDialog dialog;
-  RunDialog(dialog, [](fw::DialogWindow* window) {
-    const SeenBox box = CloseNextBox([&] { QTest::keyClick(OrderField(window), Qt::Key_Return); });
-    QCOMPARE(box.text, QStringLiteral("Die Zählung ist gescheitert."));
-    QCOMPARE(box.type & MB_ICONMASK, MB_ICONEXCLAMATION);
-    QVERIFY(box.onTop);
-    QVERIFY(window->isVisible());
-  });
-}
-
-void TestTallyDialog::missingTemplate() {
-  CDialog dialog(4711);
-  INT_PTR result = 0;
-  const SeenBox box = CloseNextBox([&] { result = dialog.DoModal(); });
-  QCOMPARE(result, INT_PTR(-1));
-  QCOMPARE(box.text, QStringLiteral("Das Dialogfeld konnte nicht erstellt werden."));
-  QCOMPARE(box.type & MB_ICONMASK, MB_ICONHAND);
-}
-
 void TestTallyDialog::millionMouseReport() {
   CTallyDlg dialog;
   RunDialog(dialog, [&](fw::DialogWindow* window) {
@@ -485,42 +423,6 @@ void TestTallyDialog::boxCentredOverDialog() {
                             .arg(offset.x())
                             .arg(offset.y())));
   });
-}
-
-void TestTallyDialog::tallTextScrolls_data() {
-  QTest::addColumn<int>("extraLines");
-  QTest::addColumn<bool>("scrolls");
-  QTest::newRow("fewLines") << -1 << false;
-  QTest::newRow("justTallerThanWorkArea") << 1 << true;
-}
-
-void TestTallyDialog::tallTextScrolls() {
-  // extraLines -1 stands for a text of five lines; otherwise the text is that many lines taller
-  // than the whole work area.
-  QFETCH(int, extraLines);
-  QFETCH(bool, scrolls);
-  const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
-  const int lines =
-      extraLines < 0
-          ? 5
-          : available.height() / QFontMetrics(QApplication::font()).lineSpacing() + extraLines;
-  std::string text;
-  for (int line = 1; line <= lines; ++line)
-    text += "Zeile " + std::to_string(line) + "\n";
-  bool listed = false;
-  bool fits = false;
-  int cutLine = 0;
-  CloseNextBox([&] { AfxMessageBox(text); },
-               [&](fw::MessageBoxWindow* box) {
-                 listed = box->lineView() != nullptr;
-                 fits = available.contains(box->frameGeometry());
-                 // The list shows whole lines: nothing is left over below the last in sight.
-                 if (QAbstractItemView* view = box->lineView())
-                   cutLine = view->viewport()->height() % view->sizeHintForRow(0);
-               });
-  QCOMPARE(listed, scrolls);
-  QVERIFY(fits);
-  QCOMPARE(cutLine, 0);
 }
 
 void TestTallyDialog::pastedTextArrivesWhole() {
@@ -650,37 +552,7 @@ void TestTallyDialog::accessibility() {
   });
 }
 
-// Runs the real program in this process and closes its dialog the way the test asked.
-int RunProgram(int argc, char** argv) {
-  const auto session = fw::platform::StartWindowSystem(argc, argv);
-  const bool escape = argc > 2 && std::strcmp(argv[2], "escape") == 0;
-  const QDeadlineTimer deadline(kWaitMilliseconds);
-  QTimer poll;
-  QObject::connect(&poll, &QTimer::timeout, [&] {
-    auto* window = qobject_cast<fw::DialogWindow*>(QApplication::activeModalWidget());
-    if (!window || !window->isVisible()) {
-      if (deadline.hasExpired()) {
-        std::printf("no dialog appeared within %d ms\n", kWaitMilliseconds);
-        std::fflush(stdout);
-        std::_Exit(3);
-      }
-      return;
-    }
-    poll.stop();
-    std::printf("closed %s\n", qPrintable(window->windowTitle()));
-    std::fflush(stdout);
-    if (escape)
-      QTest::keyClick(window, Qt::Key_Escape);
-    else
-      window->close();
-  });
-  poll.start(10);
-  return AfxWinMain(argc, argv);
-}
-
 int main(int argc, char** argv) {
-  if (argc > 1 && std::strcmp(argv[1], "--run-program") == 0)
-    return RunProgram(argc, argv);
   const auto session = fw::platform::StartWindowSystem(argc, argv);
   theApp.SetNamesFromExecutable(fw::platform::ExecutablePath());
   TestTallyDialog test;

@@ -5,6 +5,7 @@
 #include "cdialog.h"
 #include "cwinapp.h"
 #include "dialogtemplate.h"
+#include "resources.h"
 #include "textlines.h"
 
 #include <gtest/gtest.h>
@@ -207,13 +208,22 @@ TEST(Ansi, UnmappableCharacterKeepsItsPlace) {
   EXPECT_EQ(fw::Utf16ToAnsi(std::u16string(u"3") + char16_t(0xD800) + u"4"), "3?4");
 }
 
-TEST(MessageBox, PlainOkBoxGetsExclamation) {
-  EXPECT_EQ(fw::EffectiveMessageBoxType(0), MB_ICONEXCLAMATION);
-  EXPECT_EQ(fw::EffectiveMessageBoxType(MB_OK | MB_ICONASTERISK), MB_ICONASTERISK);
-  EXPECT_EQ(fw::EffectiveMessageBoxType(MB_ICONHAND | MB_SYSTEMMODAL),
-            MB_ICONHAND | MB_SYSTEMMODAL);
-  // A box with other buttons keeps having no icon.
-  EXPECT_EQ(fw::EffectiveMessageBoxType(0x0001), 0x0001u);
+TEST(MessageBox, EffectiveType) {
+  constexpr UINT kOkCancel = 0x0001;
+  constexpr UINT kYesNo = 0x0004;
+  const struct {
+    const char* name;
+    UINT asked;
+    UINT shown;
+  } rows[] = {
+      {"plain OK gets the exclamation", MB_OK, MB_ICONEXCLAMATION},
+      {"an icon asked for stays", MB_OK | MB_ICONASTERISK, MB_ICONASTERISK},
+      {"modality stays", MB_ICONHAND | MB_SYSTEMMODAL, MB_ICONHAND | MB_SYSTEMMODAL},
+      {"other buttons become OK without an icon", kOkCancel, MB_OK},
+      {"other buttons become OK, the icon stays", kYesNo | MB_ICONQUESTION, MB_ICONQUESTION},
+  };
+  for (const auto& row : rows)
+    EXPECT_EQ(fw::EffectiveMessageBoxType(row.asked), row.shown) << row.name;
 }
 
 TEST(MessageBox, IconBitsChooseTheIcon) {

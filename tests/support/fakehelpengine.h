@@ -8,14 +8,14 @@
 
 class FakeHelpEngine : public fw::HelpEngine {
 public:
-  bool ShowContext(const std::string& helpFile, DWORD context) override {
+  fw::HelpOutcome ShowContext(const std::string& helpFile, DWORD context) override {
     files.push_back(helpFile);
     contexts.push_back(context);
-    return starts;
+    return outcome;
   }
 
-  // Whether the engine pretends to start.
-  bool starts = true;
+  // What the engine pretends became of each request.
+  fw::HelpOutcome outcome = fw::HelpOutcome::Shown;
   std::vector<std::string> files;
   std::vector<DWORD> contexts;
 };

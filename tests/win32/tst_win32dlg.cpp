@@ -1,5 +1,4 @@
-// Tests of the Velmora dialog on the Windows back end, driven through the Windows API from a
-// second thread while the dialog runs its modal loop on the first.
+// Tests of the Velmora dialog and program on the Windows back end, under Wine.
 #include "allocationhooks.h"
 #include "ctallyapp.h"
 #include "ctallydlg.h"
@@ -9,6 +8,7 @@
 #include "platform.h"
 #include "tally.h"
 #include "win32/win32api.h"
+#include "win32driver.h"
 
 #include <gtest/gtest.h>
 #include <winver.h>
@@ -27,147 +27,6 @@ namespace {
 using namespace std::chrono_literals;
 
 const std::wstring kReport231 = L"Maus 1 gewann 0mal.\nMaus 2 gewann 2mal.\nMaus 3 gewann 1mal.\n";
-
-std::wstring ClassOf(HWND window) {
-  wchar_t name[64] = {};
-  GetClassNameW(window, name, 64);
-  return name;
-}
-
-std::wstring TextOf(HWND window) {
-  std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
-  text.resize(
-      static_cast<std::size_t>(GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
-  return text;
-}
-
-// How long a helper waits for a window or a process; Wine can be slow to show the first one.
-constexpr auto kWait = 30s;
-
-// Waits up to kWait for find to give a window.
-HWND WaitFor(const std::function<HWND()>& find) {
-  for (int i = 0; i < kWait / 10ms; ++i) {
-    if (HWND found = find())
-      return found;
-    std::this_thread::sleep_for(10ms);
-  }
-  return nullptr;
-}
-
-// The visible dialog-class windows of a thread.
-std::vector<HWND> DialogWindows(DWORD thread) {
-  std::vector<HWND> windows;
-  EnumThreadWindows(
-      thread,
-      [](HWND window, LPARAM list) -> BOOL {
-        if (IsWindowVisible(window) && ClassOf(window) == L"#32770")
-          reinterpret_cast<std::vector<HWND>*>(list)->push_back(window);
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&windows));
-  return windows;
-}
-
-// What a message box showed before it was closed.
-struct SeenBox {
-  bool seen = false;
-  std::wstring text;
-  std::wstring caption;
-  bool exclamation = false;
-  bool onTop = false;
-  // The lines of the scrolling box, for a text too tall for a plain one.
-  LRESULT rows = 0;
-};
-
-// The script's side: the UI thread, the dialog window and helpers to drive them.
-class Script {
-public:
-  Script(DWORD uiThread, HWND dialog) : m_thread(uiThread), m_dialog(dialog) {}
-
-  HWND dialog() const { return m_dialog; }
-  HWND field() const { return GetDlgItem(m_dialog, IDC_ORDER); }
-  HWND button() const { return GetDlgItem(m_dialog, IDOK); }
-
-  void Type(const std::wstring& text) const {
-    SendMessageW(field(), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
-  }
-  void PostKey(UINT key) const { PostMessageW(field(), WM_KEYDOWN, key, 1); }
-
-  // Does trigger and closes the message box it opens, after looking at it.
-  SeenBox CloseNextBox(const std::function<void()>& trigger) const {
-    trigger();
-    SeenBox seen;
-    HWND box = WaitFor([this] {
-      for (HWND window : DialogWindows(m_thread))
-        if (window != m_dialog)
-          return window;
-      return HWND{};
-    });
-    if (!box) {
-      ADD_FAILURE() << "no message box appeared within " << kWait.count() << " s";
-      return seen;
-    }
-    seen.seen = true;
-    seen.caption = TextOf(box);
-    seen.onTop = GetWindowLongW(box, GWL_EXSTYLE) & WS_EX_TOPMOST;
-    EnumChildWindows(
-        box,
-        [](HWND child, LPARAM found) -> BOOL {
-          auto* into = reinterpret_cast<SeenBox*>(found);
-          if (ClassOf(child) != L"Static")
-            return TRUE;
-          if ((GetWindowLongW(child, GWL_STYLE) & SS_TYPEMASK) == SS_ICON)
-            into->exclamation = reinterpret_cast<HICON>(SendMessageW(child, STM_GETICON, 0, 0)) ==
-                                LoadIconW(nullptr, IDI_EXCLAMATION);
-          else if (into->text.empty())
-            into->text = TextOf(child);
-          return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&seen));
-    if (HWND list = GetDlgItem(box, 100); list && ClassOf(list) == L"ListBox")
-      seen.rows = SendMessageW(list, LB_GETCOUNT, 0, 0);
-    PostMessageW(box, WM_COMMAND, IDOK, 0);
-    if (!WaitFor([&] { return IsWindow(box) && IsWindowVisible(box) ? HWND{} : m_dialog; }))
-      ADD_FAILURE() << "the message box stayed open after OK";
-    return seen;
-  }
-
-private:
-  DWORD m_thread;
-  HWND m_dialog;
-};
-
-// Runs dialog modally here while body drives it from another thread; ends the run with -2 if
-// the body left it open. Returns what DoModal returned.
-INT_PTR RunDialog(CDialog& dialog, const std::function<void(const Script&)>& body) {
-  const DWORD uiThread = GetCurrentThreadId();
-  std::thread driver([&] {
-    HWND window = WaitFor([&] {
-      for (HWND found : DialogWindows(uiThread))
-        if (TextOf(found) == L"Velmora" && !GetWindow(found, GW_OWNER))
-          return found;
-      return HWND{};
-    });
-    if (!window) {
-      std::string seen;
-      for (HWND found : DialogWindows(uiThread)) {
-        const std::wstring title = TextOf(found);
-        seen += " [" + std::string(title.begin(), title.end()) +
-                (GetWindow(found, GW_OWNER) ? ", owned]" : "]");
-      }
-      ADD_FAILURE() << "the dialog did not appear; dialog windows of the thread:" << seen;
-      // Whatever the thread runs instead must end, or DoModal would wait for ever.
-      PostThreadMessageW(uiThread, WM_QUIT, 0, 0);
-      return;
-    }
-    body(Script(uiThread, window));
-    if (IsWindow(window) && IsWindowVisible(window))
-      PostMessageW(window, WM_COMMAND, IDCANCEL, 0);
-  });
-  const INT_PTR result = dialog.DoModal();
-  driver.join();
-  return result;
-}
 
 std::string ExecutableStem() {
   const std::u16string path = fw::platform::ExecutablePath();
@@ -245,7 +104,7 @@ INSTANTIATE_TEST_SUITE_P(
         Trigger{"enter", [](const Script& s) { s.PostKey(VK_RETURN); }},
         Trigger{"altS", [](const Script& s) { PostMessageW(s.field(), WM_SYSCHAR, 's', 1 << 29); }},
         Trigger{"click", [](const Script& s) { PostMessageW(s.button(), BM_CLICK, 0, 0); }}),
-    [](const auto& row) { return std::string(row.param.name); });
+    testing::PrintToStringParamName());
 
 TEST(Win32Dialog, RefusedTextAndUmlauts) {
   CTallyDlg dialog;
@@ -308,58 +167,102 @@ INSTANTIATE_TEST_SUITE_P(
                     Pasted{"lineBreakBetweenDigits", L"3,2\r\n1",
                            L"Ung\u00FCltiges Zeichen (Zeilenumbruch) an Stelle 4. Erlaubt sind "
                            L"nur Ziffern und Kommas."}),
-    [](const auto& row) { return std::string(row.param.name); });
+    testing::PrintToStringParamName());
 
-TEST(Win32Dialog, ClosingEndsWithCancel) {
-  for (const UINT how : {UINT(VK_ESCAPE), UINT(SC_CLOSE)}) {
-    CTallyDlg dialog;
-    const INT_PTR result = RunDialog(dialog, [&](const Script& script) {
-      if (how == VK_ESCAPE)
-        script.PostKey(VK_ESCAPE);
-      else
-        PostMessageW(script.dialog(), WM_SYSCOMMAND, SC_CLOSE, 0);
-      WaitFor([&] { return IsWindowVisible(script.dialog()) ? HWND{} : script.dialog(); });
-    });
-    EXPECT_EQ(result, IDCANCEL) << (how == VK_ESCAPE ? "escape" : "close box");
-  }
+class Closing : public testing::TestWithParam<Trigger> {};
+
+TEST_P(Closing, EndsWithCancel) {
+  CTallyDlg dialog;
+  const INT_PTR result = RunDialog(dialog, [&](const Script& script) {
+    GetParam().run(script);
+    EXPECT_TRUE(WaitFor([&] {
+      return IsWindowVisible(script.dialog()) ? HWND{} : script.dialog();
+    })) << "the dialog stayed open";
+  });
+  EXPECT_EQ(result, IDCANCEL);
 }
 
-TEST(Win32Dialog, HelpKeyAsksForTheDialogsContext) {
-  for (const int modifier : {0, VK_SHIFT, VK_CONTROL, VK_MENU}) {
-    FakeHelpEngine engine;
-    fw::SetHelpEngine(&engine);
-    CTallyDlg dialog;
-    RunDialog(dialog, [&](const Script& script) {
-      // Sharing the dialog thread's input state lets this thread hold a modifier down for it.
-      const DWORD ui = GetWindowThreadProcessId(script.dialog(), nullptr);
-      AttachThreadInput(GetCurrentThreadId(), ui, TRUE);
-      BYTE keys[256] = {};
-      if (modifier)
-        keys[modifier] = 0x80;
-      SetKeyboardState(keys);
-      script.PostKey(VK_F1);
-      // A character posted behind F1 shows in the field once the dialog has handled both.
-      PostMessageW(script.field(), WM_CHAR, 'x', 1);
-      EXPECT_TRUE(WaitFor([&] { return TextOf(script.field()) == L"x" ? script.field() : HWND{}; }))
-          << "the dialog did not handle the keys";
-      BYTE none[256] = {};
-      SetKeyboardState(none);
-      AttachThreadInput(GetCurrentThreadId(), ui, FALSE);
-    });
-    fw::SetHelpEngine(nullptr);
-    if (modifier) {
-      EXPECT_TRUE(engine.contexts.empty()) << "modifier " << modifier;
-      continue;
-    }
-    ASSERT_EQ(engine.contexts.size(), 1u);
-    EXPECT_EQ(engine.contexts[0], 0x20066u);
-    EXPECT_EQ(engine.files[0], ExecutableStem() + ".HLP");
-  }
+INSTANTIATE_TEST_SUITE_P(Win32Dialog, Closing,
+                         testing::Values(Trigger{"escape",
+                                                 [](const Script& s) { s.PostKey(VK_ESCAPE); }},
+                                         Trigger{"closeBox",
+                                                 [](const Script& s) {
+                                                   PostMessageW(s.dialog(), WM_SYSCOMMAND, SC_CLOSE,
+                                                                0);
+                                                 }}),
+                         testing::PrintToStringParamName());
+
+struct HelpKeyRow {
+  const char* name;
+  int modifier;
+  bool asksForHelp;
+};
+void PrintTo(const HelpKeyRow& row, std::ostream* out) {
+  *out << row.name;
 }
 
-TEST(Win32Dialog, HelpEngineThatCannotStart) {
+class HelpKey : public testing::TestWithParam<HelpKeyRow> {};
+
+TEST_P(HelpKey, AsksForTheDialogsContextAlone) {
   FakeHelpEngine engine;
-  engine.starts = false;
+  fw::SetHelpEngine(&engine);
+  CTallyDlg dialog;
+  RunDialog(dialog, [&](const Script& script) {
+    // Sharing the dialog thread's input state lets this thread hold a modifier down for it.
+    const DWORD ui = GetWindowThreadProcessId(script.dialog(), nullptr);
+    AttachThreadInput(GetCurrentThreadId(), ui, TRUE);
+    BYTE keys[256] = {};
+    if (GetParam().modifier)
+      keys[GetParam().modifier] = 0x80;
+    SetKeyboardState(keys);
+    script.PostKey(VK_F1);
+    // A character posted behind F1 shows in the field once the dialog has handled both.
+    PostMessageW(script.field(), WM_CHAR, 'x', 1);
+    EXPECT_TRUE(WaitFor([&] { return TextOf(script.field()) == L"x" ? script.field() : HWND{}; }))
+        << "the dialog did not handle the keys";
+    BYTE none[256] = {};
+    SetKeyboardState(none);
+    AttachThreadInput(GetCurrentThreadId(), ui, FALSE);
+  });
+  fw::SetHelpEngine(nullptr);
+  if (!GetParam().asksForHelp) {
+    EXPECT_TRUE(engine.contexts.empty());
+    return;
+  }
+  ASSERT_EQ(engine.contexts.size(), 1u);
+  EXPECT_EQ(engine.contexts[0], 0x20066u);
+  EXPECT_EQ(engine.files[0], ExecutableStem() + ".HLP");
+}
+
+INSTANTIATE_TEST_SUITE_P(Win32Dialog, HelpKey,
+                         testing::Values(HelpKeyRow{"alone", 0, true},
+                                         HelpKeyRow{"shift", VK_SHIFT, false},
+                                         HelpKeyRow{"ctrl", VK_CONTROL, false},
+                                         HelpKeyRow{"alt", VK_MENU, false}),
+                         testing::PrintToStringParamName());
+
+// The help file's name as the box shows it: the test program's path with ".HLP".
+std::wstring MissingHelpFileText() {
+  const std::u16string self = fw::platform::ExecutablePath();
+  const std::u16string stem = self.substr(0, self.rfind(u'.'));
+  return L"Die Hilfedatei \u201E" + std::wstring(stem.begin(), stem.end()) +
+         L".HLP\u201C wurde nicht gefunden.";
+}
+
+struct HelpFailureRow {
+  const char* name;
+  fw::HelpOutcome outcome;
+  std::function<std::wstring()> text;
+};
+void PrintTo(const HelpFailureRow& row, std::ostream* out) {
+  *out << row.name;
+}
+
+class HelpFailure : public testing::TestWithParam<HelpFailureRow> {};
+
+TEST_P(HelpFailure, IsExplained) {
+  FakeHelpEngine engine;
+  engine.outcome = GetParam().outcome;
   fw::SetHelpEngine(&engine);
   CTallyDlg dialog;
   SeenBox box;
@@ -367,9 +270,20 @@ TEST(Win32Dialog, HelpEngineThatCannotStart) {
     box = script.CloseNextBox([&] { script.PostKey(VK_F1); });
   });
   fw::SetHelpEngine(nullptr);
-  EXPECT_EQ(box.text, L"Die Hilfe konnte nicht aufgerufen werden.");
+  EXPECT_EQ(box.text, GetParam().text());
   EXPECT_TRUE(box.exclamation);
 }
+
+INSTANTIATE_TEST_SUITE_P(Win32Dialog, HelpFailure,
+                         testing::Values(HelpFailureRow{"cannotStart", fw::HelpOutcome::CannotStart,
+                                                        [] {
+                                                          return std::wstring(
+                                                              L"Die Hilfe konnte nicht aufgerufen "
+                                                              L"werden.");
+                                                        }},
+                                         HelpFailureRow{"fileMissing", fw::HelpOutcome::FileMissing,
+                                                        MissingHelpFileText}),
+                         testing::PrintToStringParamName());
 
 TEST(Win32Dialog, OutOfMemoryInTheCommand) {
   const std::string ascending = OrderText(OrderShape::Ascending, 3000);

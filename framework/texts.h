@@ -1,0 +1,21 @@
+// The framework's own words for the user, Windows-1252, all in one place.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace fw {
+
+inline constexpr std::string_view kOutOfMemoryText = "Nicht gen\xFCgend Speicher.";
+inline constexpr std::string_view kUnknownErrorText = "Ein unbekannter Fehler ist aufgetreten.";
+inline constexpr std::string_view kCannotCreateDialogText =
+    "Das Dialogfeld konnte nicht erstellt werden.";
+inline constexpr std::string_view kHelpCannotStartText =
+    "Die Hilfe konnte nicht aufgerufen werden.";
+
+// Names the help file that is not there, in German quotation marks.
+inline std::string MissingHelpFileText(std::string_view helpFile) {
+  return "Die Hilfedatei \x84" + std::string(helpFile) + "\x93 wurde nicht gefunden.";
+}
+
+} // namespace fw

@@ -1,0 +1,130 @@
+// The Windows dialog driver: finds the program's windows, posts input and reads boxes back.
+#include "win32driver.h"
+
+#include "cdialog.h"
+#include "resource.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+using namespace std::chrono_literals;
+
+std::wstring ClassOf(HWND window) {
+  wchar_t name[64] = {};
+  GetClassNameW(window, name, 64);
+  return name;
+}
+
+std::wstring TextOf(HWND window) {
+  std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
+  text.resize(
+      static_cast<std::size_t>(GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
+  return text;
+}
+
+HWND WaitFor(const std::function<HWND()>& find) {
+  for (int i = 0; i < kWait / 10ms; ++i) {
+    if (HWND found = find())
+      return found;
+    std::this_thread::sleep_for(10ms);
+  }
+  return nullptr;
+}
+
+std::vector<HWND> DialogWindows(DWORD thread) {
+  std::vector<HWND> windows;
+  EnumThreadWindows(
+      thread,
+      [](HWND window, LPARAM list) -> BOOL {
+        if (IsWindowVisible(window) && ClassOf(window) == L"#32770")
+          reinterpret_cast<std::vector<HWND>*>(list)->push_back(window);
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&windows));
+  return windows;
+}
+
+HWND Script::field() const {
+  return GetDlgItem(m_dialog, IDC_ORDER);
+}
+
+HWND Script::button() const {
+  return GetDlgItem(m_dialog, IDOK);
+}
+
+void Script::Type(const std::wstring& text) const {
+  SendMessageW(field(), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
+}
+
+void Script::PostKey(UINT key) const {
+  PostMessageW(field(), WM_KEYDOWN, key, 1);
+}
+
+SeenBox Script::CloseNextBox(const std::function<void()>& trigger) const {
+  trigger();
+  SeenBox seen;
+  HWND box = WaitFor([this] {
+    for (HWND window : DialogWindows(m_thread))
+      if (window != m_dialog)
+        return window;
+    return HWND{};
+  });
+  if (!box) {
+    ADD_FAILURE() << "no message box appeared within " << kWait.count() << " s";
+    return seen;
+  }
+  seen.seen = true;
+  seen.caption = TextOf(box);
+  seen.onTop = GetWindowLongW(box, GWL_EXSTYLE) & WS_EX_TOPMOST;
+  EnumChildWindows(
+      box,
+      [](HWND child, LPARAM found) -> BOOL {
+        auto* into = reinterpret_cast<SeenBox*>(found);
+        if (ClassOf(child) != L"Static")
+          return TRUE;
+        if ((GetWindowLongW(child, GWL_STYLE) & SS_TYPEMASK) == SS_ICON)
+          into->exclamation = reinterpret_cast<HICON>(SendMessageW(child, STM_GETICON, 0, 0)) ==
+                              LoadIconW(nullptr, IDI_EXCLAMATION);
+        else if (into->text.empty())
+          into->text = TextOf(child);
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&seen));
+  if (HWND list = GetDlgItem(box, 100); list && ClassOf(list) == L"ListBox")
+    seen.rows = SendMessageW(list, LB_GETCOUNT, 0, 0);
+  PostMessageW(box, WM_COMMAND, IDOK, 0);
+  if (!WaitFor([&] { return IsWindow(box) && IsWindowVisible(box) ? HWND{} : m_dialog; }))
+    ADD_FAILURE() << "the message box stayed open after OK";
+  return seen;
+}
+
+INT_PTR RunDialog(CDialog& dialog, const std::function<void(const Script&)>& body) {
+  const DWORD uiThread = GetCurrentThreadId();
+  std::thread driver([&] {
+    HWND window = WaitFor([&] {
+      for (HWND found : DialogWindows(uiThread))
+        if (TextOf(found) == L"Velmora" && !GetWindow(found, GW_OWNER))
+          return found;
+      return HWND{};
+    });
+    if (!window) {
+      std::string seen;
+      for (HWND found : DialogWindows(uiThread)) {
+        const std::wstring title = TextOf(found);
+        seen += " [" + std::string(title.begin(), title.end()) +
+                (GetWindow(found, GW_OWNER) ? ", owned]" : "]");
+      }
+      ADD_FAILURE() << "the dialog did not appear; dialog windows of the thread:" << seen;
+      // Whatever the thread runs instead must end, or DoModal would wait for ever.
+      PostThreadMessageW(uiThread, WM_QUIT, 0, 0);
+      return;
+    }
+    body(Script(uiThread, window));
+    if (IsWindow(window) && IsWindowVisible(window))
+      PostMessageW(window, WM_COMMAND, IDCANCEL, 0);
+  });
+  const INT_PTR result = dialog.DoModal();
+  driver.join();
+  return result;
+}
