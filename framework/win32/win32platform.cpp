@@ -3,7 +3,7 @@
 
 #include "../ansi.h"
 #include "../helpengine.h"
-#include "win32dialog.h"
+#include "win32dialogwindow.h"
 #include "win32scrollbox.h"
 
 #include <commctrl.h>
@@ -36,7 +36,7 @@ public:
 };
 
 HWND WindowOf(DialogPeer* peer) {
-  auto* dialog = dynamic_cast<Win32Dialog*>(peer);
+  auto* dialog = dynamic_cast<Win32DialogWindow*>(peer);
   return dialog ? dialog->window() : nullptr;
 }
 
@@ -88,7 +88,7 @@ std::u16string PathFromNative(std::string_view path) {
 
 std::unique_ptr<DialogPeer> CreateDialogPeer(DialogHost& host, const DialogTemplate& dialogTemplate,
                                              DialogPeer* owner) {
-  return std::make_unique<Win32Dialog>(host, dialogTemplate, WindowOf(owner));
+  return std::make_unique<Win32DialogWindow>(host, dialogTemplate, WindowOf(owner));
 }
 
 void ShowMessageBox(DialogPeer* owner, std::string_view text, std::string_view caption, UINT type) {

@@ -152,7 +152,8 @@ TEST(Model, EveryPermutationUpToSeven) {
     do {
       const std::string text = Join(order);
       ExpectSameAsModel(text);
-      ASSERT_EQ(tally::ReadExitOrder(text).exitOrder.size(), order.size());
+      // The reader gives the permutation back as it was written, not only as the model reads it.
+      ASSERT_EQ(tally::ReadExitOrder(text).exitOrder, order);
       EXPECT_EQ(!tally::RunPassage(order, n).bImpossible, AvoidsThreeOneTwo(order)) << text;
     } while (std::next_permutation(order.begin(), order.end()));
   }

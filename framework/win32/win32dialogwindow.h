@@ -1,4 +1,4 @@
-// Win32Dialog: the window system's own dialog built from a template, the Windows side of a
+// Win32DialogWindow: the window system's own dialog built from a template, the Windows side of a
 // CDialog.
 #pragma once
 
@@ -9,10 +9,10 @@
 
 namespace fw {
 
-class Win32Dialog : public DialogPeer {
+class Win32DialogWindow : public DialogPeer {
 public:
-  Win32Dialog(DialogHost& host, const DialogTemplate& dialogTemplate, HWND owner);
-  ~Win32Dialog() override;
+  Win32DialogWindow(DialogHost& host, const DialogTemplate& dialogTemplate, HWND owner);
+  ~Win32DialogWindow() override;
 
   std::string GetItemText(int id) const override;
   void SetItemText(int id, std::string_view text) override;

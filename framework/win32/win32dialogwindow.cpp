@@ -1,6 +1,6 @@
 // Creates the dialog from the template in memory and runs it in the back end's modal loop;
 // commands, the close box and F1 go to the dialog.
-#include "win32dialog.h"
+#include "win32dialogwindow.h"
 
 #include "../ansi.h"
 #include "win32dialogtemplate.h"
@@ -51,15 +51,16 @@ void PasteWholeTextInto(HWND edit) {
 
 } // namespace
 
-Win32Dialog::Win32Dialog(DialogHost& host, const DialogTemplate& dialogTemplate, HWND owner)
+Win32DialogWindow::Win32DialogWindow(DialogHost& host, const DialogTemplate& dialogTemplate,
+                                     HWND owner)
     : m_host(host), m_template(dialogTemplate), m_owner(owner) {}
 
-Win32Dialog::~Win32Dialog() {
+Win32DialogWindow::~Win32DialogWindow() {
   if (m_window)
     DestroyWindow(m_window);
 }
 
-std::string Win32Dialog::GetItemText(int id) const {
+std::string Win32DialogWindow::GetItemText(int id) const {
   HWND control = GetDlgItem(m_window, id);
   if (!control)
     return {};
@@ -70,21 +71,21 @@ std::string Win32Dialog::GetItemText(int id) const {
   return Utf16ToAnsi(text);
 }
 
-void Win32Dialog::SetItemText(int id, std::string_view text) {
+void Win32DialogWindow::SetItemText(int id, std::string_view text) {
   const std::u16string wide = AnsiToUtf16(text);
   SetDlgItemTextW(m_window, id, reinterpret_cast<const wchar_t*>(wide.c_str()));
 }
 
-void Win32Dialog::SetIcon(HICON icon, bool big) {
+void Win32DialogWindow::SetIcon(HICON icon, bool big) {
   if (icon)
     SendMessageW(m_window, WM_SETICON, big ? ICON_BIG : ICON_SMALL, reinterpret_cast<LPARAM>(icon));
 }
 
-int Win32Dialog::RunModal() {
+int Win32DialogWindow::RunModal() {
   const std::vector<WORD> memory = BuildWin32Template(m_template);
-  m_window = CreateDialogIndirectParamW(GetModuleHandleW(nullptr),
-                                        reinterpret_cast<LPCDLGTEMPLATEW>(memory.data()), m_owner,
-                                        &Win32Dialog::DialogProc, reinterpret_cast<LPARAM>(this));
+  m_window = CreateDialogIndirectParamW(
+      GetModuleHandleW(nullptr), reinterpret_cast<LPCDLGTEMPLATEW>(memory.data()), m_owner,
+      &Win32DialogWindow::DialogProc, reinterpret_cast<LPARAM>(this));
   if (!m_window)
     return -1;
   if (!m_ended) {
@@ -106,24 +107,25 @@ int Win32Dialog::RunModal() {
   return m_result;
 }
 
-void Win32Dialog::End(int result) {
+void Win32DialogWindow::End(int result) {
   m_ended = true;
   m_result = result;
   // Wake the loop so that it sees the end.
   PostMessageW(m_window, WM_NULL, 0, 0);
 }
 
-INT_PTR CALLBACK Win32Dialog::DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+INT_PTR CALLBACK Win32DialogWindow::DialogProc(HWND window, UINT message, WPARAM wParam,
+                                               LPARAM lParam) {
   if (message == WM_INITDIALOG) {
-    auto* self = reinterpret_cast<Win32Dialog*>(lParam);
+    auto* self = reinterpret_cast<Win32DialogWindow*>(lParam);
     SetWindowLongPtrW(window, DWLP_USER, lParam);
     self->m_window = window;
   }
-  auto* self = reinterpret_cast<Win32Dialog*>(GetWindowLongPtrW(window, DWLP_USER));
+  auto* self = reinterpret_cast<Win32DialogWindow*>(GetWindowLongPtrW(window, DWLP_USER));
   return self ? self->Handle(message, wParam, lParam) : FALSE;
 }
 
-INT_PTR Win32Dialog::Handle(UINT message, WPARAM wParam, LPARAM /*lParam*/) {
+INT_PTR Win32DialogWindow::Handle(UINT message, WPARAM wParam, LPARAM /*lParam*/) {
   switch (message) {
   case WM_INITDIALOG: {
     // The program sets no limit on the text; the system's default would be 30,000 characters.
