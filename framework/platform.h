@@ -69,7 +69,7 @@ HelpEngine& DefaultHelpEngine();
 
 } // namespace platform
 
-// The window-system side of dialog, while it runs modally; nullptr otherwise.
+// The window-system side of a dialog while it runs modally; nullptr otherwise.
 DialogPeer* PeerOf(const CDialog& dialog);
 
 } // namespace fw
