@@ -1,7 +1,10 @@
-// Line starts are found once; a line's characters are cut out only when it is shown.
+// Lines are found in one pass; a line's characters are cut out only when it is shown.
 #include "textlines.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <cstring>
 
 namespace fw {
 
@@ -13,65 +16,68 @@ std::size_t Count(std::basic_string_view<Char> text) {
   return feeds + (!text.empty() && text.back() != Char('\n'));
 }
 
-template <typename Char>
-std::vector<std::size_t> Starts(std::basic_string_view<Char> text) {
-  std::vector<std::size_t> starts;
-  starts.reserve(Count(text));
-  if (!text.empty())
-    starts.push_back(0);
-  // One plain pass: a report's lines are short, too short for a search call per line to pay.
-  for (std::size_t i = 0; i + 1 < text.size(); ++i)
-    if (text[i] == Char('\n'))
-      starts.push_back(i + 1);
-  return starts;
-}
-
-template <typename Char>
-std::basic_string_view<Char> Line(std::basic_string_view<Char> text,
-                                  const std::vector<std::size_t>& starts, std::size_t row) {
-  const std::size_t start = starts[row];
-  std::size_t end = row + 1 < starts.size() ? starts[row + 1] - 1 : text.size();
-  if (end > start && text[end - 1] == Char('\n'))
-    --end;
-  return text.substr(start, end - start);
-}
-
-template <typename Char>
-std::size_t Longest(std::basic_string_view<Char> text, const std::vector<std::size_t>& starts) {
-  std::size_t longest = 0;
-  std::size_t longestSize = 0;
-  for (std::size_t row = 0; row < starts.size(); ++row) {
-    const std::size_t size = Line(text, starts, row).size();
-    if (size > longestSize) {
-      longest = row;
-      longestSize = size;
+// Calls found(i) for each line feed of text, in order. Bytes are looked at eight at a time: a
+// report's lines are too short for a search call per line to pay.
+template <typename Found>
+void ForEachFeed(std::string_view text, Found&& found) {
+  std::size_t i = 0;
+  if constexpr (std::endian::native == std::endian::little) {
+    constexpr std::uint64_t kLows = 0x7F7F7F7F7F7F7F7Fu;
+    constexpr std::uint64_t kFeeds = 0x0A0A0A0A0A0A0A0Au;
+    for (; i + 8 <= text.size(); i += 8) {
+      std::uint64_t word;
+      std::memcpy(&word, text.data() + i, 8);
+      const std::uint64_t x = word ^ kFeeds;
+      // The high bit of exactly those bytes that were line feeds; the first byte is lowest.
+      for (std::uint64_t hits = ~(((x & kLows) + kLows) | x | kLows); hits; hits &= hits - 1)
+        found(i + static_cast<std::size_t>(std::countr_zero(hits)) / 8);
     }
   }
-  return longest;
+  for (; i < text.size(); ++i)
+    if (text[i] == '\n')
+      found(i);
+}
+
+template <typename Found>
+void ForEachFeed(std::u16string_view text, Found&& found) {
+  for (std::size_t i = 0; i < text.size(); ++i)
+    if (text[i] == u'\n')
+      found(i);
 }
 
 } // namespace
 
-std::vector<std::size_t> LineStarts(std::string_view text) {
-  return Starts(text);
+template <typename Char>
+TextLines<Char>::TextLines(std::basic_string_view<Char> text) : m_text(text) {
+  std::size_t start = 0;
+  std::size_t longestSize = 0;
+  auto lineEnds = [&](std::size_t end) {
+    if (m_count % kStep == 0)
+      m_marks.push_back(start);
+    if (end - start > longestSize) {
+      longestSize = end - start;
+      m_longest = m_count;
+    }
+    ++m_count;
+    start = end + 1;
+  };
+  ForEachFeed(text, lineEnds);
+  if (start < text.size())
+    lineEnds(text.size());
 }
-std::vector<std::size_t> LineStarts(std::u16string_view text) {
-  return Starts(text);
+
+template <typename Char>
+std::basic_string_view<Char> TextLines<Char>::operator[](std::size_t row) const {
+  std::size_t start = m_marks[row / kStep];
+  for (std::size_t skip = row % kStep; skip > 0; --skip)
+    start = m_text.find(Char('\n'), start) + 1;
+  const std::size_t end = m_text.find(Char('\n'), start);
+  return m_text.substr(start, end == m_text.npos ? m_text.npos : end - start);
 }
-std::string_view LineOf(std::string_view text, const std::vector<std::size_t>& starts,
-                        std::size_t row) {
-  return Line(text, starts, row);
-}
-std::u16string_view LineOf(std::u16string_view text, const std::vector<std::size_t>& starts,
-                           std::size_t row) {
-  return Line(text, starts, row);
-}
-std::size_t LongestLine(std::string_view text, const std::vector<std::size_t>& starts) {
-  return Longest(text, starts);
-}
-std::size_t LongestLine(std::u16string_view text, const std::vector<std::size_t>& starts) {
-  return Longest(text, starts);
-}
+
+template class TextLines<char>;
+template class TextLines<char16_t>;
+
 std::size_t LineCount(std::string_view text) {
   return Count(text);
 }

@@ -7,23 +7,36 @@
 
 namespace fw {
 
-// Each function takes Windows-1252 bytes or UTF-16.
+// The lines of a text of Windows-1252 bytes (char) or UTF-16 (char16_t): a line feed ends a
+// line, and a final one opens no empty line after it. One pass finds them; only where every
+// 64th line starts is kept, so a text of millions of lines needs little memory beside it, and a
+// line is found from the nearest of those starts when it is shown.
+template <typename Char>
+class TextLines {
+public:
+  // text must outlive this object; it is not copied.
+  explicit TextLines(std::basic_string_view<Char> text);
 
-// Where each line starts: a line feed ends a line, and a final one opens no empty line after it.
-std::vector<std::size_t> LineStarts(std::string_view text);
-std::vector<std::size_t> LineStarts(std::u16string_view text);
+  std::size_t size() const { return m_count; }
+  // Line row, without its line feed.
+  std::basic_string_view<Char> operator[](std::size_t row) const;
+  // The row with the most characters, to measure a box's width by; 0 for no lines.
+  std::size_t longest() const { return m_longest; }
 
-// Line row of text, without its line feed.
-std::string_view LineOf(std::string_view text, const std::vector<std::size_t>& starts,
-                        std::size_t row);
-std::u16string_view LineOf(std::u16string_view text, const std::vector<std::size_t>& starts,
-                           std::size_t row);
+private:
+  static constexpr std::size_t kStep = 64;
 
-// The row with the most characters, to measure a box's width by; 0 for no lines.
-std::size_t LongestLine(std::string_view text, const std::vector<std::size_t>& starts);
-std::size_t LongestLine(std::u16string_view text, const std::vector<std::size_t>& starts);
+  std::basic_string_view<Char> m_text;
+  // Where lines 0, kStep, 2 * kStep, … start.
+  std::vector<std::size_t> m_marks;
+  std::size_t m_count = 0;
+  std::size_t m_longest = 0;
+};
 
-// The number of lines LineStarts finds, without keeping where they start.
+extern template class TextLines<char>;
+extern template class TextLines<char16_t>;
+
+// The number of lines of text, without finding where they start.
 std::size_t LineCount(std::string_view text);
 std::size_t LineCount(std::u16string_view text);
 

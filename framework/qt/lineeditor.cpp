@@ -518,12 +518,20 @@ void LineEditor::DeleteTo(qsizetype position) {
 void LineEditor::Apply(const Edit& edit, bool forward) {
   // QString::replace allocates before it changes anything, so a failure leaves the text whole;
   // nothing after it allocates but the notices.
+  // An edit of the whole text shares the new text instead of copying it, so that an order of
+  // millions of mice pasted into the field is held once, by the field and its undo step.
   if (forward) {
-    m_text.replace(edit.position, edit.removed.size(), edit.inserted);
+    if (edit.position == 0 && edit.removed.size() == m_text.size())
+      m_text = edit.inserted;
+    else
+      m_text.replace(edit.position, edit.removed.size(), edit.inserted);
     m_cursor = m_anchor = edit.position + edit.inserted.size();
   } else {
     // Undoing selects again what was selected, and puts the cursor after what comes back.
-    m_text.replace(edit.position, edit.inserted.size(), edit.removed);
+    if (edit.position == 0 && edit.inserted.size() == m_text.size())
+      m_text = edit.removed;
+    else
+      m_text.replace(edit.position, edit.inserted.size(), edit.removed);
     m_cursor = edit.position + edit.removed.size();
     m_anchor = edit.wasSelected ? edit.position : m_cursor;
   }

@@ -1,7 +1,6 @@
 // The rows are the framework's lines of the text.
 #include "linelistmodel.h"
 
-#include "../textlines.h"
 #include "qtext.h"
 
 #include <new>
@@ -9,16 +8,14 @@
 namespace fw {
 
 LineListModel::LineListModel(std::string_view text, QObject* parent)
-    : QAbstractListModel(parent), m_text(text), m_starts(LineStarts(text)),
-      m_longestRow(static_cast<int>(LongestLine(text, m_starts))) {}
+    : QAbstractListModel(parent), m_lines(text) {}
 
 int LineListModel::rowCount(const QModelIndex& parent) const {
-  return parent.isValid() ? 0 : static_cast<int>(m_starts.size());
+  return parent.isValid() ? 0 : static_cast<int>(m_lines.size());
 }
 
 QModelIndex LineListModel::index(int row, int column, const QModelIndex& parent) const {
-  if (row < 0 || static_cast<std::size_t>(row) >= m_starts.size() || column != 0 ||
-      parent.isValid())
+  if (row < 0 || static_cast<std::size_t>(row) >= m_lines.size() || column != 0 || parent.isValid())
     return {};
   return createIndex(row, column);
 }
@@ -29,7 +26,7 @@ QVariant LineListModel::data(const QModelIndex& index, int role) const {
   // Drawing asks for lines; a line that finds no memory shows empty and is asked for again
   // when next drawn, since a box cannot be opened in the middle of drawing.
   try {
-    return FromAnsi(LineOf(m_text, m_starts, static_cast<std::size_t>(index.row())));
+    return FromAnsi(m_lines[static_cast<std::size_t>(index.row())]);
   } catch (const std::bad_alloc&) {
     return {};
   }

@@ -2,11 +2,12 @@
 // when it is shown.
 #pragma once
 
+#include "../textlines.h"
+
 #include <QAbstractListModel>
 #include <QString>
 
 #include <string_view>
-#include <vector>
 
 namespace fw {
 
@@ -23,12 +24,10 @@ public:
   QVariant data(const QModelIndex& index, int role) const override;
 
   // The row with the most characters, to measure the width of the view by.
-  int longestRow() const { return m_longestRow; }
+  int longestRow() const { return static_cast<int>(m_lines.longest()); }
 
 private:
-  std::string_view m_text;
-  std::vector<std::size_t> m_starts;
-  int m_longestRow = 0;
+  TextLines<char> m_lines;
 };
 
 } // namespace fw

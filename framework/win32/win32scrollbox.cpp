@@ -34,7 +34,7 @@ RECT WorkArea() {
 
 struct ScrollBox {
   const std::u16string& text;
-  std::vector<std::size_t> starts;
+  TextLines<char16_t> lines;
   UINT type;
   HFONT font = nullptr;
   bool ended = false;
@@ -45,7 +45,7 @@ struct ScrollBox {
     EmptyClipboard();
     // CRLF line ends, as the clipboard's text expects.
     std::u16string copy;
-    copy.reserve(text.size() + starts.size());
+    copy.reserve(text.size() + lines.size());
     for (const char16_t c : text) {
       if (c == u'\n')
         copy += u'\r';
@@ -87,7 +87,7 @@ INT_PTR CALLBACK BoxProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam
   switch (message) {
   case WM_INITDIALOG: {
     HWND list = GetDlgItem(window, kListId);
-    SendMessageW(list, LB_SETCOUNT, box->starts.size(), 0);
+    SendMessageW(list, LB_SETCOUNT, box->lines.size(), 0);
     SendDlgItemMessageW(
         window, kIconId, STM_SETICON,
         reinterpret_cast<WPARAM>(::LoadIconW(nullptr, SystemIconOf(BoxIconOf(box->type)))), 0);
@@ -106,7 +106,7 @@ INT_PTR CALLBACK BoxProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam
     FillRect(item->hDC, &item->rcItem, GetSysColorBrush(selected ? COLOR_HIGHLIGHT : COLOR_WINDOW));
     SetBkMode(item->hDC, TRANSPARENT);
     SetTextColor(item->hDC, GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
-    const std::u16string_view line = LineOf(box->text, box->starts, item->itemID);
+    const std::u16string_view line = box->lines[item->itemID];
     RECT area = item->rcItem;
     area.left += 2;
     DrawTextW(item->hDC, reinterpret_cast<const wchar_t*>(line.data()),
@@ -151,7 +151,7 @@ bool FitsMessageBox(const std::u16string& text) {
 
 void ShowScrollingBox(HWND owner, const std::u16string& text, const std::u16string& caption,
                       UINT type) {
-  ScrollBox box{text, LineStarts(text), type};
+  ScrollBox box{text, TextLines<char16_t>(text), type};
   // As tall as the work area allows, in dialog units of the template's font.
   const RECT area = WorkArea();
   const LONG base = GetDialogBaseUnits();

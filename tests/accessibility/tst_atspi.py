@@ -316,15 +316,18 @@ class OutOfMemory(Program):
         subprocess.run(["xdotool", "type", "--delay", "30", "2,3,1"], check=True)
         wait_for("the typed order", lambda: text_of(self.field) == "2,3,1")
 
-    def test_delete_all(self):
+    def test_delete(self):
         order = ascending(10 ** 7)
         self.paste_order(order)
         self.limit_memory(100 << 20)
-        self.expect_out_of_memory("ctrl+a Delete")
+        # What is taken out is kept for undo: all but the first character needs 158 MB.
+        key("Home Right shift+End")
+        self.expect_out_of_memory("Delete")
         self.assertEqual(self.characters(), len(order))
-        self.lift_limit()
+        # The whole text is kept by sharing it, which needs no memory.
         key("ctrl+a Delete")
         wait_for("an empty field", lambda: self.characters() == 0)
+        self.lift_limit()
 
 
 def enable_accessibility():

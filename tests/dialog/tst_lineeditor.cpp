@@ -1,6 +1,7 @@
 // Tests of the single-line edit control: typing, moving, selecting, the clipboard and undo.
 #include "qt/lineeditor.h"
 
+#include "ordertext.h"
 #include "platform.h"
 
 #include <QApplication>
@@ -43,6 +44,8 @@ private slots:
   void tabFocusSelectsAll();
   void clickPlacesCursor();
   void hugeTextStaysWhole();
+  void pasteOverAllIsHeldOnce_data();
+  void pasteOverAllIsHeldOnce();
 
 private:
   std::unique_ptr<LineEditor> m_editor;
@@ -212,6 +215,36 @@ void TestLineEditor::hugeTextStaysWhole() {
   m_editor->repaint();
   QCOMPARE(m_editor->text().size(), text.size());
   QCOMPARE(m_editor->text(), text.mid(1) + QLatin1Char('0'));
+}
+
+void TestLineEditor::pasteOverAllIsHeldOnce_data() {
+  QTest::addColumn<QString>("start");
+  QTest::newRow("emptyField") << QString();
+  QTest::newRow("allSelected") << QStringLiteral("3,2,1");
+}
+
+void TestLineEditor::pasteOverAllIsHeldOnce() {
+  // The field takes the pasted text itself instead of a copy, and undo and redo still give
+  // back the text before and after.
+  QFETCH(QString, start);
+  const QString pasted = QString::fromStdString(OrderText(OrderShape::Ascending, 1000));
+  m_editor->setText(start);
+  m_editor->selectAll();
+  QGuiApplication::clipboard()->setText(pasted);
+  QVERIFY(QGuiApplication::clipboard()->text().isSharedWith(pasted));
+  QTest::keyClick(m_editor.get(), Qt::Key_V, Qt::ControlModifier);
+  QCOMPARE(m_editor->text(), pasted);
+  QVERIFY(m_editor->text().isSharedWith(pasted));
+  QTest::keyClick(m_editor.get(), Qt::Key_Z, Qt::ControlModifier);
+  QCOMPARE(m_editor->text(), start);
+  QCOMPARE(m_editor->selectedText(), start);
+  QTest::keyClick(m_editor.get(), Qt::Key_Y, Qt::ControlModifier);
+  QCOMPARE(m_editor->text(), pasted);
+  QVERIFY(m_editor->text().isSharedWith(pasted));
+  // Typing on changes the field's text alone.
+  QTest::keyClicks(m_editor.get(), QStringLiteral(",0"));
+  QCOMPARE(m_editor->text(), pasted + QStringLiteral(",0"));
+  QCOMPARE(pasted.toStdString(), OrderText(OrderShape::Ascending, 1000));
 }
 
 int main(int argc, char** argv) {

@@ -84,28 +84,46 @@ void TestOutOfMemory::fieldEditing_data() {
   QTest::addColumn<QString>("clipboard");
   QTest::addColumn<Keys>("keys");
   QTest::addColumn<QString>("afterwards");
+  // Whether the step needs a block of half the long text or more, and so finds no memory.
+  QTest::addColumn<bool>("needsMemory");
+  // What the clipboard holds once the step is done.
+  QTest::addColumn<QString>("clipboardAfter");
 
   const auto ctrl = Qt::ControlModifier;
   const auto shift = Qt::ShiftModifier;
+  const auto none = Qt::NoModifier;
   const QString order = LongOrder();
-  QTest::newRow("paste") << QStringLiteral("2,3,1,") << -1 << order << Keys{Qt::Key_V, ctrl}
-                         << QStringLiteral("2,3,1,") + order;
+  const QString order1 = order.left(1);
+  const QString short1 = QStringLiteral("2,3,1,");
+  QTest::newRow("paste") << short1 << -1 << order << Keys{Qt::Key_V, ctrl} << short1 + order << true
+                         << order;
   QTest::newRow("pasteShiftInsert")
-      << QString() << -1 << order << Keys{Qt::Key_Insert, shift} << order;
-  QTest::newRow("deleteAll") << order << 0 << QStringLiteral("2,3,1")
-                             << Keys{Qt::Key_Delete, Qt::NoModifier} << QString();
-  QTest::newRow("backspaceAll") << order << 0 << QStringLiteral("2,3,1")
-                                << Keys{Qt::Key_Backspace, Qt::NoModifier} << QString();
-  QTest::newRow("typeOverAll") << order << 0 << QStringLiteral("2,3,1")
-                               << Keys{Qt::Key_7, Qt::NoModifier} << QStringLiteral("7");
+      << short1 << -1 << order << Keys{Qt::Key_Insert, shift} << short1 + order << true << order;
+  // Taking out a part keeps it for undo in a block of its own.
+  QTest::newRow("deleteAllButOne")
+      << order << 1 << short1 << Keys{Qt::Key_Delete, none} << order1 << true << short1;
+  QTest::newRow("backspaceAllButOne")
+      << order << 1 << short1 << Keys{Qt::Key_Backspace, none} << order1 << true << short1;
+  QTest::newRow("typeOverAllButOne") << order << 1 << short1 << Keys{Qt::Key_7, none}
+                                     << order1 + QLatin1Char('7') << true << short1;
+  // The whole text changes hands by sharing it, between the field, its undo and the clipboard.
+  QTest::newRow("pasteIntoEmpty") << QString() << -1 << order << Keys{Qt::Key_V, ctrl} << order
+                                  << false << order;
+  QTest::newRow("deleteAll") << order << 0 << short1 << Keys{Qt::Key_Delete, none} << QString()
+                             << false << short1;
+  QTest::newRow("backspaceAll") << order << 0 << short1 << Keys{Qt::Key_Backspace, none}
+                                << QString() << false << short1;
+  QTest::newRow("typeOverAll") << order << 0 << short1 << Keys{Qt::Key_7, none}
+                               << QStringLiteral("7") << false << short1;
   // A whole text is copied by sharing it; a part needs a block of its own.
-  QTest::newRow("cut") << order << 2 << QStringLiteral("2,3,1") << Keys{Qt::Key_X, ctrl}
-                       << order.left(2);
-  QTest::newRow("cutShiftDelete") << order << 2 << QStringLiteral("2,3,1")
-                                  << Keys{Qt::Key_Delete, shift} << order.left(2);
-  QTest::newRow("copy") << order << 2 << QStringLiteral("2,3,1") << Keys{Qt::Key_C, ctrl} << order;
-  QTest::newRow("copyCtrlInsert") << order << 2 << QStringLiteral("2,3,1")
-                                  << Keys{Qt::Key_Insert, ctrl} << order;
+  QTest::newRow("cut") << order << 2 << short1 << Keys{Qt::Key_X, ctrl} << order.left(2) << true
+                       << order.mid(2);
+  QTest::newRow("cutShiftDelete") << order << 2 << short1 << Keys{Qt::Key_Delete, shift}
+                                  << order.left(2) << true << order.mid(2);
+  QTest::newRow("copy") << order << 2 << short1 << Keys{Qt::Key_C, ctrl} << order << true
+                        << order.mid(2);
+  QTest::newRow("copyCtrlInsert") << order << 2 << short1 << Keys{Qt::Key_Insert, ctrl} << order
+                                  << true << order.mid(2);
 }
 
 void TestOutOfMemory::fieldEditing() {
@@ -114,6 +132,8 @@ void TestOutOfMemory::fieldEditing() {
   QFETCH(QString, clipboard);
   QFETCH(Keys, keys);
   QFETCH(QString, afterwards);
+  QFETCH(bool, needsMemory);
+  QFETCH(QString, clipboardAfter);
   CTallyDlg dialog;
   RunDialog(dialog, [&](fw::DialogWindow* window) {
     fw::LineEditor* field = OrderField(window);
@@ -125,6 +145,13 @@ void TestOutOfMemory::fieldEditing() {
 
     // Any request for half the long text or more finds no memory.
     FailNextMallocAbove(static_cast<std::size_t>(LongOrder().size()));
+    if (!needsMemory) {
+      QTest::keyClick(field, keys.key, keys.modifiers);
+      QVERIFY2(MallocFailurePending(), "the step asked for a large block");
+      QCOMPARE(field->text(), afterwards);
+      QCOMPARE(QGuiApplication::clipboard()->text(), clipboardAfter);
+      return;
+    }
     const QList<SeenBox> boxes =
         CloseBoxes([&] { QTest::keyClick(field, keys.key, keys.modifiers); }, 1);
     QVERIFY2(!MallocFailurePending(), "the step asked for no large block");
@@ -137,8 +164,7 @@ void TestOutOfMemory::fieldEditing() {
     // With memory back, the same step does what it always does.
     QTest::keyClick(field, keys.key, keys.modifiers);
     QCOMPARE(field->text(), afterwards);
-    if (selectFrom > 0)
-      QCOMPARE(QGuiApplication::clipboard()->text(), start.mid(selectFrom));
+    QCOMPARE(QGuiApplication::clipboard()->text(), clipboardAfter);
   });
 }
 

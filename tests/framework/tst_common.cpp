@@ -162,15 +162,42 @@ TEST(MessageBox, TallTextScrolls) {
 
 TEST(TextLines, SplitAtLineFeeds) {
   const std::u16string report = u"Maus 1 gewann 0mal.\nMaus 10 gewann 2mal.\n\nEnde";
-  const std::vector<std::size_t> starts = fw::LineStarts(report);
-  ASSERT_EQ(starts.size(), 4u);
-  EXPECT_TRUE(fw::LineOf(report, starts, 1) == u"Maus 10 gewann 2mal.");
-  EXPECT_TRUE(fw::LineOf(report, starts, 2).empty());
-  EXPECT_TRUE(fw::LineOf(report, starts, 3) == u"Ende");
-  EXPECT_EQ(fw::LongestLine(report, starts), 1u);
+  const fw::TextLines<char16_t> lines(report);
+  ASSERT_EQ(lines.size(), 4u);
+  EXPECT_TRUE(lines[0] == u"Maus 1 gewann 0mal.");
+  EXPECT_TRUE(lines[1] == u"Maus 10 gewann 2mal.");
+  EXPECT_TRUE(lines[2].empty());
+  EXPECT_TRUE(lines[3] == u"Ende");
+  EXPECT_EQ(lines.longest(), 1u);
+  EXPECT_EQ(fw::LineCount(report), 4u);
   // A final line feed opens no empty line; no text has no lines.
-  EXPECT_EQ(fw::LineStarts(u"a\nb\n").size(), 2u);
-  EXPECT_TRUE(fw::LineStarts(u"").empty());
+  EXPECT_EQ(fw::TextLines<char16_t>(u"a\nb\n").size(), 2u);
+  EXPECT_EQ(fw::TextLines<char16_t>(u"").size(), 0u);
+  EXPECT_EQ(fw::LineCount(u"a\nb\n"), 2u);
+}
+
+TEST(TextLines, EveryLineOfALongTextFromItsMark) {
+  // Lines of every length from 0 to 20 bytes, so that line feeds fall at every place of the
+  // eight-byte words that are looked at together, and far more lines than one mark covers.
+  std::string text;
+  std::vector<std::string> expected;
+  for (int row = 0; row < 1000; ++row) {
+    std::string line(static_cast<std::size_t>(row * 7 % 21), static_cast<char>('a' + row % 26));
+    if (row == 613)
+      // The longest, with bytes above 0x7F; 0x8A ("\u0160") differs from a line feed in its
+      // high bit alone.
+      line = std::string(20, '\xE4') + std::string(20, '\x8A');
+    text += line + '\n';
+    expected.push_back(line);
+  }
+  text += "Ende ohne Zeilenumbruch";
+  expected.emplace_back("Ende ohne Zeilenumbruch");
+  const fw::TextLines<char> lines(text);
+  ASSERT_EQ(lines.size(), expected.size());
+  for (std::size_t row = 0; row < expected.size(); ++row)
+    ASSERT_EQ(lines[row], expected[row]) << "row " << row;
+  EXPECT_EQ(lines.longest(), 613u);
+  EXPECT_EQ(fw::LineCount(text), expected.size());
 }
 
 TEST(Ansi, Windows1252BothWays) {
