@@ -1,4 +1,6 @@
-// Measures the dialog as a user meets it: start to dialog shown, and Enter to result box shown.
+// Measures the dialog as a user meets it: start to dialog shown, Enter to result box shown, and
+// one scroll step in a long result box until it is painted.
+#include "afxmsgbox.h"
 #include "ctallyapp.h"
 #include "ctallydlg.h"
 #include "dialogdriver.h"
@@ -7,13 +9,16 @@
 #include "qt/dialogwindow.h"
 #include "qt/lineeditor.h"
 #include "qt/messageboxwindow.h"
+#include "tally.h"
 
 #include <benchmark/benchmark.h>
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QTest>
 
 #include <chrono>
+#include <string>
 
 namespace {
 
@@ -61,6 +66,42 @@ void BM_EnterToResultBox(benchmark::State& state) {
   });
 }
 
+// A page down in the box's list, anywhere in the report, until the lines in sight are painted;
+// a step well within a frame (16 ms) scrolls smoothly.
+void BM_ScrollStepInResultBox(benchmark::State& state) {
+  const auto mice = static_cast<int>(state.range(0));
+  const std::string order = OrderText(OrderShape::Ascending, mice);
+  bool listed = false;
+  CloseNextBox([&] { AfxMessageBox(tally::RunStatistics(order)); },
+               [&](fw::MessageBoxWindow* box) {
+                 QAbstractItemView* view = box->lineView();
+                 if (!view)
+                   return;
+                 listed = true;
+                 view->setFocus();
+                 const int rows = view->model()->rowCount();
+                 int step = 0;
+                 for (auto _ : state) {
+                   // Now and then a jump elsewhere, so that the steps are not all near the top.
+                   if (step++ % 64 == 0)
+                     view->setCurrentIndex(
+                         view->model()->index(rows / 8 * (step / 64 % 8) + rows / 16, 0));
+                   const int before = view->currentIndex().row();
+                   const Clock::time_point start = Clock::now();
+                   QTest::keyClick(view, Qt::Key_PageDown);
+                   // Painted into an image of its own, which the offscreen platform cannot skip.
+                   view->viewport()->grab();
+                   state.SetIterationTime(Seconds(start, Clock::now()));
+                   if (view->currentIndex().row() == before) {
+                     state.SkipWithError("the page down did not scroll");
+                     break;
+                   }
+                 }
+               });
+  if (!listed)
+    state.SkipWithError("the report did not go into a list");
+}
+
 BENCHMARK(BM_StartToDialogShown)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_EnterToResultBox)
     ->Arg(10000)
@@ -70,6 +111,11 @@ BENCHMARK(BM_EnterToResultBox)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5);
+BENCHMARK(BM_ScrollStepInResultBox)
+    ->Arg(10000000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(200);
 
 } // namespace
 

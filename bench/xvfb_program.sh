@@ -39,7 +39,9 @@ wait_windows() {
 }
 
 printf '%10s %10s %10s %10s %10s %10s\n' mice start_s paste_s enter_s copy_s peak_MB
-for mice in "${@:-100000 1000000 10000000}"; do
+sizes=("$@")
+[ ${#sizes[@]} -gt 0 ] || sizes=(100000 1000000 10000000)
+for mice in "${sizes[@]}"; do
   seq -s, 1 "$mice" | tr -d '\n' >"$work/order"
   t0=$(now)
   HOME="$work" "$program" &
