@@ -59,7 +59,10 @@ class Play {
 public:
   // entries bounds the entries of the text: no more mice than that can ever come out.
   explicit Play(std::size_t entries)
-      : m_passage(new std::int32_t[entries]), m_winCounts(new std::uint8_t[entries + 1]) {}
+      : m_passage(new std::int32_t[entries + 1]), m_winCounts(new std::uint8_t[entries + 1]) {
+    // Below the first mouse a number that no entry has, so that an empty passage needs no test.
+    m_passage[0] = -1;
+  }
 
   // Takes the next expected number; remaining bounds the entries still to come after it.
   void Expect(std::int32_t expected, std::size_t remaining) {
@@ -75,13 +78,13 @@ public:
       }
       for (std::size_t waiting = m_in + 1; waiting < mouse; ++waiting) {
         m_winCounts[waiting] = m_depth > 0;
-        m_passage[m_depth++] = static_cast<std::int32_t>(waiting);
+        m_passage[++m_depth] = static_cast<std::int32_t>(waiting);
       }
       m_winCounts[mouse] = static_cast<std::uint8_t>((m_depth > 0) + 1);
       m_in = mouse;
       m_depthAtLast = m_depth;
       ++m_out;
-    } else if (m_depth > 0 && m_passage[m_depth - 1] == expected) {
+    } else if (m_passage[m_depth] == expected) {
       ++m_winCounts[mouse];
       --m_depth;
       ++m_out;
@@ -101,7 +104,7 @@ public:
       return std::string(kImpossibleText);
     // The last mouse and those inside when it went in left without meeting anyone waiting;
     // their slots still hold them, since nobody went in after.
-    for (std::size_t i = 0; i < m_depthAtLast; ++i)
+    for (std::size_t i = 1; i <= m_depthAtLast; ++i)
       --m_winCounts[static_cast<std::size_t>(m_passage[i])];
     if (m_in > 0)
       --m_winCounts[m_in];
@@ -112,6 +115,7 @@ public:
 private:
   enum class State { Playing, AllOut, Impossible };
 
+  // The mice inside, the one at the open end at m_passage[m_depth]; slot 0 is the sentinel.
   std::unique_ptr<std::int32_t[]> m_passage;
   std::unique_ptr<std::uint8_t[]> m_winCounts;
   std::size_t m_in = 0;          // mice that went in: 1..m_in
@@ -183,6 +187,16 @@ std::string RunStatistics(std::string_view text) {
       const int count = std::countr_zero(nonDigits) / 8;
       value = count > 0 ? DigitsValue(chunk, count) : 0;
       p += count;
+      // Mostly a comma follows and a digit after it, both within the eight bytes: the number
+      // goes to the play and the next one is read at once. Taking 0x302C (",0") off the two
+      // bytes and swapping them leaves a number below ten exactly then.
+      const auto pair = static_cast<std::uint16_t>((chunk >> (8 * count)) - 0x302C);
+      if (std::rotr(pair, 8) < 10) {
+        play.Expect(static_cast<std::int32_t>(value), commas);
+        --commas;
+        ++p;
+        continue;
+      }
     } else {
       const char* const digits = p;
       while (end - p >= 8) {

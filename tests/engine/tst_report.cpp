@@ -48,6 +48,10 @@ INSTANTIATE_TEST_SUITE_P(
                           "Maus 1 gewann 0mal.\nMaus 2 gewann 2mal.\nMaus 3 gewann 1mal.\n"},
                     Shown{"trailingComma", "1,2,", "Maus 1 gewann 1mal.\nMaus 2 gewann 0mal.\n"},
                     Shown{"impossible", "3,1,2",
+                          "Eingegebene Austrittsreihenfolge ist nicht m\xF6glich."},
+                    // 17 would put seven mice inside with no entry left to let them out: refused
+                    // before any goes in, so that nothing is sized past the text's entries.
+                    Shown{"tooFewEntriesLeft", "1,2,3,4,5,6,7,8,9,17",
                           "Eingegebene Austrittsreihenfolge ist nicht m\xF6glich."}),
     testing::PrintToStringParamName());
 
