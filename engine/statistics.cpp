@@ -178,6 +178,7 @@ std::string RunStatistics(std::string_view text) {
     --commas;
     p = SkipBlanks(p + 1, end);
   }
+  // Each round reads one place of the text, from just after its comma (or the text's start).
   for (;;) {
     std::uint64_t value = 0;
     const std::uint64_t chunk = end - p >= 8 ? Load8(p) : 0;
@@ -185,19 +186,23 @@ std::string RunStatistics(std::string_view text) {
     if (end - p >= 8 && nonDigits != 0) {
       // Most numbers end within eight bytes; seven digits are never too large.
       const int count = std::countr_zero(nonDigits) / 8;
+      if (count == 0 && IsBlank(*p)) {
+        // Blanks before the number: the place is read again after them.
+        p = SkipBlanks(p, end);
+        continue;
+      }
       value = count > 0 ? DigitsValue(chunk, count) : 0;
       p += count;
-      // Mostly a comma follows and a digit after it, both within the eight bytes: the number
-      // goes to the play and the next one is read at once. Taking 0x302C (",0") off the two
-      // bytes and swapping them leaves a number below ten exactly then.
-      const auto pair = static_cast<std::uint16_t>((chunk >> (8 * count)) - 0x302C);
-      if (std::rotr(pair, 8) < 10) {
+      // Mostly a comma follows, still within the eight bytes: the number goes to the play and
+      // the next place is read at once.
+      if (((chunk >> (8 * count)) & 0xFF) == ',') {
         play.Expect(static_cast<std::int32_t>(value), commas);
         --commas;
         ++p;
         continue;
       }
     } else {
+      p = SkipBlanks(p, end);
       const char* const digits = p;
       while (end - p >= 8) {
         const std::uint64_t more = Load8(p);
@@ -228,8 +233,7 @@ std::string RunStatistics(std::string_view text) {
     if (p == end)
       return play.Finish();
     --commas;
-    if (++p != end && !IsDigit(*p))
-      p = SkipBlanks(p, end);
+    ++p;
   }
 }
 
