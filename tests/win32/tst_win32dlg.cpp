@@ -294,7 +294,8 @@ TEST(Win32Dialog, OutOfMemoryInTheCommand) {
   RunDialog(dialog, [&](const Script& script) {
     script.Type(order);
     failed = script.CloseNextBox([&] {
-      FailNextAllocationOfSize(3000 * sizeof(std::int32_t));
+      // The passage table: a four-byte number for each mouse and one below the first.
+      FailNextAllocationOfSize((3000 + 1) * sizeof(std::int32_t));
       script.PostKey(VK_RETURN);
     });
     openAfter = IsWindowVisible(script.dialog());
