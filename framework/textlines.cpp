@@ -1,7 +1,6 @@
 // Lines are found in one pass; a line's characters are cut out only when it is shown.
 #include "textlines.h"
 
-#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -9,12 +8,6 @@
 namespace fw {
 
 namespace {
-
-template <typename Char>
-std::size_t Count(std::basic_string_view<Char> text) {
-  const auto feeds = static_cast<std::size_t>(std::count(text.begin(), text.end(), Char('\n')));
-  return feeds + (!text.empty() && text.back() != Char('\n'));
-}
 
 // Calls found(i) for each line feed of text, in order. Bytes are looked at eight at a time: a
 // report's lines are too short for a search call per line to pay.
@@ -77,12 +70,5 @@ std::basic_string_view<Char> TextLines<Char>::operator[](std::size_t row) const 
 
 template class TextLines<char>;
 template class TextLines<char16_t>;
-
-std::size_t LineCount(std::string_view text) {
-  return Count(text);
-}
-std::size_t LineCount(std::u16string_view text) {
-  return Count(text);
-}
 
 } // namespace fw

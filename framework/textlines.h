@@ -17,6 +17,7 @@ public:
   // text must outlive this object; it is not copied.
   explicit TextLines(std::basic_string_view<Char> text);
 
+  std::basic_string_view<Char> text() const { return m_text; }
   std::size_t size() const { return m_count; }
   // Line row, without its line feed.
   std::basic_string_view<Char> operator[](std::size_t row) const;
@@ -35,9 +36,5 @@ private:
 
 extern template class TextLines<char>;
 extern template class TextLines<char16_t>;
-
-// The number of lines of text, without finding where they start.
-std::size_t LineCount(std::string_view text);
-std::size_t LineCount(std::u16string_view text);
 
 } // namespace fw

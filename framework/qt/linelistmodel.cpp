@@ -4,11 +4,12 @@
 #include "qtext.h"
 
 #include <new>
+#include <utility>
 
 namespace fw {
 
-LineListModel::LineListModel(std::string_view text, QObject* parent)
-    : QAbstractListModel(parent), m_lines(text) {}
+LineListModel::LineListModel(TextLines<char> lines, QObject* parent)
+    : QAbstractListModel(parent), m_lines(std::move(lines)) {}
 
 int LineListModel::rowCount(const QModelIndex& parent) const {
   return parent.isValid() ? 0 : static_cast<int>(m_lines.size());

@@ -7,16 +7,14 @@
 #include <QAbstractListModel>
 #include <QString>
 
-#include <string_view>
-
 namespace fw {
 
 class LineListModel : public QAbstractListModel {
   Q_OBJECT
 
 public:
-  // text must outlive the model; it is not copied.
-  explicit LineListModel(std::string_view text, QObject* parent = nullptr);
+  // The text of lines must outlive the model; it is not copied.
+  explicit LineListModel(TextLines<char> lines, QObject* parent = nullptr);
 
   int rowCount(const QModelIndex& parent = {}) const override;
   // Without the base's two virtual calls: the view asks for an index per row as it lays out.

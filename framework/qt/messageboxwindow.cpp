@@ -24,6 +24,8 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace fw {
 
 namespace {
@@ -87,7 +89,9 @@ MessageBoxWindow::MessageBoxWindow(QWidget* owner, std::string_view text, const 
   const int roomWidth = available.width() * 9 / 10;
   const QFontMetrics metrics(font());
 
-  if (FitsPlainBox(LineCount(m_text), metrics.lineSpacing(), roomHeight)) {
+  // The lines are found once: their number decides on the box, and the list shows them.
+  TextLines<char> textLines(m_text);
+  if (FitsPlainBox(textLines.size(), metrics.lineSpacing(), roomHeight)) {
     const QString shown = FromAnsi(m_text);
     m_textLabel = new QLabel(shown, this);
     m_textLabel->setTextFormat(Qt::PlainText);
@@ -96,7 +100,7 @@ MessageBoxWindow::MessageBoxWindow(QWidget* owner, std::string_view text, const 
     m_textLabel->setWordWrap(metrics.horizontalAdvance(shown) > roomWidth);
     row->addWidget(m_textLabel, 1);
   } else {
-    auto* model = new LineListModel(m_text, this);
+    auto* model = new LineListModel(std::move(textLines), this);
     auto* view = new QListView(this);
     view->setModel(model);
     view->setUniformItemSizes(true);

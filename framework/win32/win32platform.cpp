@@ -9,6 +9,7 @@
 #include <commctrl.h>
 
 #include <memory>
+#include <utility>
 
 namespace fw::platform {
 
@@ -94,8 +95,10 @@ std::unique_ptr<DialogPeer> CreateDialogPeer(DialogHost& host, const DialogTempl
 void ShowMessageBox(DialogPeer* owner, std::string_view text, std::string_view caption, UINT type) {
   const std::u16string wideText = AnsiToUtf16(text);
   const std::u16string wideCaption = AnsiToUtf16(caption);
-  if (!FitsMessageBox(wideText)) {
-    ShowScrollingBox(WindowOf(owner), wideText, wideCaption, type);
+  // The lines are found once: their number decides on the box, and the scrolling box shows them.
+  TextLines<char16_t> lines(wideText);
+  if (!FitsMessageBox(lines.size())) {
+    ShowScrollingBox(WindowOf(owner), std::move(lines), wideCaption, type);
     return;
   }
   MessageBoxW(WindowOf(owner), reinterpret_cast<const wchar_t*>(wideText.c_str()),

@@ -9,6 +9,7 @@
 #include "win32modal.h"
 #include "win32placement.h"
 
+#include <utility>
 #include <vector>
 
 namespace fw {
@@ -33,7 +34,6 @@ RECT WorkArea() {
 }
 
 struct ScrollBox {
-  const std::u16string& text;
   TextLines<char16_t> lines;
   UINT type;
   HFONT font = nullptr;
@@ -44,6 +44,7 @@ struct ScrollBox {
       return;
     EmptyClipboard();
     // CRLF line ends, as the clipboard's text expects.
+    const std::u16string_view text = lines.text();
     std::u16string copy;
     copy.reserve(text.size() + lines.size());
     for (const char16_t c : text) {
@@ -142,16 +143,16 @@ std::vector<WORD> BoxTemplate(const std::u16string& caption, int width, int heig
 
 } // namespace
 
-bool FitsMessageBox(const std::u16string& text) {
+bool FitsMessageBox(std::size_t lineCount) {
   const RECT area = WorkArea();
   // Room for the caption, margins and the button row besides the lines.
   const int room = static_cast<int>(area.bottom - area.top) - 4 * MessageFontHeight() - 60;
-  return FitsPlainBox(LineCount(text), MessageFontHeight(), room);
+  return FitsPlainBox(lineCount, MessageFontHeight(), room);
 }
 
-void ShowScrollingBox(HWND owner, const std::u16string& text, const std::u16string& caption,
+void ShowScrollingBox(HWND owner, TextLines<char16_t> lines, const std::u16string& caption,
                       UINT type) {
-  ScrollBox box{text, TextLines<char16_t>(text), type};
+  ScrollBox box{std::move(lines), type};
   // As tall as the work area allows, in dialog units of the template's font.
   const RECT area = WorkArea();
   const LONG base = GetDialogBaseUnits();

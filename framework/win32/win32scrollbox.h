@@ -2,17 +2,20 @@
 // lines in sight, and OK.
 #pragma once
 
+#include "../textlines.h"
 #include "win32api.h"
 
+#include <cstddef>
 #include <string>
 
 namespace fw {
 
-// Shows text (UTF-16) with the icon and modality of a message box type until OK closes it.
-void ShowScrollingBox(HWND owner, const std::u16string& text, const std::u16string& caption,
+// Shows the lines of a UTF-16 text with the icon and modality of a message box type until OK
+// closes it.
+void ShowScrollingBox(HWND owner, TextLines<char16_t> lines, const std::u16string& caption,
                       UINT type);
 
-// True when text with its lines fits the work area in a plain message box.
-bool FitsMessageBox(const std::u16string& text);
+// True when a text of lineCount lines fits the work area in a plain message box.
+bool FitsMessageBox(std::size_t lineCount);
 
 } // namespace fw

@@ -169,11 +169,9 @@ TEST(TextLines, SplitAtLineFeeds) {
   EXPECT_TRUE(lines[2].empty());
   EXPECT_TRUE(lines[3] == u"Ende");
   EXPECT_EQ(lines.longest(), 1u);
-  EXPECT_EQ(fw::LineCount(report), 4u);
   // A final line feed opens no empty line; no text has no lines.
   EXPECT_EQ(fw::TextLines<char16_t>(u"a\nb\n").size(), 2u);
   EXPECT_EQ(fw::TextLines<char16_t>(u"").size(), 0u);
-  EXPECT_EQ(fw::LineCount(u"a\nb\n"), 2u);
 }
 
 TEST(TextLines, EveryLineOfALongTextFromItsMark) {
@@ -197,7 +195,6 @@ TEST(TextLines, EveryLineOfALongTextFromItsMark) {
   for (std::size_t row = 0; row < expected.size(); ++row)
     ASSERT_EQ(lines[row], expected[row]) << "row " << row;
   EXPECT_EQ(lines.longest(), 613u);
-  EXPECT_EQ(fw::LineCount(text), expected.size());
 }
 
 TEST(Ansi, Windows1252BothWays) {
