@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <utility>
 
 namespace tally {
 
@@ -97,13 +98,19 @@ std::string WriteShortCounts(std::span<const std::uint8_t> winCounts, std::size_
       used = 0;
     }
     if (line[lastDigit] == '0' && mice - i >= 9) {
-      // Ten mice whose numbers differ in the last digit only: the same line ten times.
-      for (int k = 0; k < 10; ++k, ++i) {
-        std::memcpy(block + used, line, kLineRoom);
-        block[used + lastDigit] = static_cast<char>('0' + k);
-        block[used + lineLength - 6] = static_cast<char>('0' + winCounts[i]);
-        used += lineLength;
+      // Ten mice whose numbers differ in the last digit only: the same line ten times, written
+      // out without a loop, so that every offset is a constant times the line's length.
+      char* const out = block + used;
+      const std::uint8_t* const counts = &winCounts[i];
+      [&]<std::size_t... K>(std::index_sequence<K...>) {
+        ((std::memcpy(out + K * lineLength, line, kLineRoom),
+          out[K * lineLength + lastDigit] = static_cast<char>('0' + K),
+          out[K * lineLength + lineLength - 6] = static_cast<char>('0' + counts[K])),
+         ...);
       }
+      (std::make_index_sequence<10>{});
+      used += 10 * lineLength;
+      i += 10;
       line[lastDigit] = '9';
     } else {
       std::memcpy(block + used, line, kLineRoom);

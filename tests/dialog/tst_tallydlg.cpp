@@ -319,15 +319,15 @@ void TestTallyDialog::missingHelpFile() {
 }
 
 void TestTallyDialog::outOfMemoryInCommand() {
-  // 3000 mice: the passage table, a four-byte number for each and one below the first, is the
-  // allocation that fails.
+  // 3000 mice: the passage table is the allocation that fails. It has a four-byte slot for each
+  // mouse and one below the first, with four spare slots below and eight beyond.
   const QString order = Ascending(3000);
   CTallyDlg dialog;
   RunDialog(dialog, [&](fw::DialogWindow* window) {
     fw::LineEditor* field = OrderField(window);
     field->setText(order);
     const SeenBox failed = CloseNextBox([&] {
-      FailNextAllocationOfSize((3000 + 1) * sizeof(std::int32_t));
+      FailNextAllocationOfSize((4 + 3000 + 1 + 8) * sizeof(std::int32_t));
       QTest::keyClick(field, Qt::Key_Return);
     });
     QVERIFY(!AllocationFailurePending());

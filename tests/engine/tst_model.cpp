@@ -186,6 +186,45 @@ std::string WithBlanks(const std::string& text, std::mt19937& random) {
   return padded;
 }
 
+// An order in which many mice go in at once: each step lets the given number of mice in (the
+// last of them comes out at once) and then takes out up to as many more; the rest come out at
+// the end.
+std::vector<std::int32_t> OrderOfRuns(const std::vector<std::pair<int, int>>& steps) {
+  std::vector<std::int32_t> order;
+  std::vector<std::int32_t> inside;
+  std::int32_t next = 1;
+  for (const auto& [goIn, takeOut] : steps) {
+    for (int i = 0; i < goIn; ++i)
+      inside.push_back(next++);
+    for (int i = 0; i <= takeOut && !inside.empty(); ++i) {
+      order.push_back(inside.back());
+      inside.pop_back();
+    }
+  }
+  order.insert(order.end(), inside.rbegin(), inside.rend());
+  return order;
+}
+
+TEST(Model, LongRunsGoingIn) {
+  const std::vector<std::vector<std::pair<int, int>>> runs = {{{64, 0}},
+                                                              {{65, 64}},
+                                                              {{66, 1}, {70, 3}},
+                                                              {{3, 2}, {130, 40}, {1, 1}},
+                                                              {{63, 0}, {2, 2}},
+                                                              {{200, 100}, {66, 66}},
+                                                              {{7, 3}, {9, 9}, {64, 2}},
+                                                              {{129, 0}, {5, 0}}};
+  for (const auto& steps : runs) {
+    const std::vector<std::int32_t> order = OrderOfRuns(steps);
+    const std::string text = Join(order);
+    ExpectSameAsModel(text);
+    // With surplus entries after everyone came out, and spoiled at its end.
+    ExpectSameAsModel(text + ",0,0");
+    ExpectSameAsModel(Join({order.begin(), order.end() - 2}) + "," + std::to_string(order.back()) +
+                      "," + std::to_string(order[order.size() - 2]));
+  }
+}
+
 TEST(Model, RandomTextsOfDigitsAndCommas) {
   std::mt19937 random(20261221);
   std::uniform_int_distribution<std::int32_t> mice(0, 9);

@@ -294,8 +294,9 @@ TEST(Win32Dialog, OutOfMemoryInTheCommand) {
   RunDialog(dialog, [&](const Script& script) {
     script.Type(order);
     failed = script.CloseNextBox([&] {
-      // The passage table: a four-byte number for each mouse and one below the first.
-      FailNextAllocationOfSize((3000 + 1) * sizeof(std::int32_t));
+      // The passage table: a four-byte slot for each mouse and one below the first, with four
+      // spare slots below and eight beyond.
+      FailNextAllocationOfSize((4 + 3000 + 1 + 8) * sizeof(std::int32_t));
       script.PostKey(VK_RETURN);
     });
     openAfter = IsWindowVisible(script.dialog());
