@@ -1,5 +1,11 @@
 // Measures the whole statistics command, text to report, against the same command written the
 // plain way and against a floor of plain copying.
+//
+// Where the memory comes from is chosen for the whole run, so that all three meet the same:
+//   --pages=reused (the default): freed memory stays with the process and each benchmark runs
+//       once before it is timed, so the times are the work alone;
+//   --pages=fresh: every large block is newly mapped, so each run also pays the system for
+//       handing out and clearing its pages, as the first run in a program does.
 #include "allocationhooks.h"
 #include "ordertext.h"
 #include "straightforward.h"
@@ -7,9 +13,12 @@
 
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstring>
+#include <limits>
 #include <map>
 #include <string>
 #include <vector>
@@ -31,7 +40,7 @@ void BM_Statistics(benchmark::State& state) {
   const auto shape = static_cast<Shape>(state.range(0));
   const auto mice = static_cast<std::int32_t>(state.range(1));
   const std::string& text = TextFor(shape, mice);
-  std::size_t reportSize = 0;
+  std::size_t reportSize = tally::RunStatistics(text).size();
   for (auto _ : state) {
     std::string report = tally::RunStatistics(text);
     reportSize = report.size();
@@ -52,6 +61,7 @@ void BM_Straightforward(benchmark::State& state) {
   const auto shape = static_cast<Shape>(state.range(0));
   const auto mice = static_cast<std::int32_t>(state.range(1));
   const std::string& text = TextFor(shape, mice);
+  benchmark::DoNotOptimize(StraightforwardStatistics(text).data());
   for (auto _ : state) {
     std::string report = StraightforwardStatistics(text);
     benchmark::DoNotOptimize(report.data());
@@ -64,6 +74,7 @@ void BM_Floor(benchmark::State& state) {
   const auto mice = static_cast<std::int32_t>(state.range(1));
   const std::string& text = TextFor(kAscending, mice);
   const std::size_t reportSize = tally::RunStatistics(text).size();
+  benchmark::DoNotOptimize(std::string(reportSize, 'M').data());
   for (auto _ : state) {
     std::string input(text.data(), text.size());
     std::string report(reportSize, 'M');
@@ -80,9 +91,11 @@ void Sizes(benchmark::internal::Benchmark* b, bool allShapes) {
   b->Unit(benchmark::kMillisecond)->UseRealTime();
 }
 
+// The floor runs before the plain way: the many small blocks that the plain way frees would
+// otherwise give it memory that is already in use, even with fresh pages asked for.
 BENCHMARK(BM_Statistics)->Apply([](auto* b) { Sizes(b, true); });
-BENCHMARK(BM_Straightforward)->Apply([](auto* b) { Sizes(b, true); });
 BENCHMARK(BM_Floor)->Apply([](auto* b) { Sizes(b, false); });
+BENCHMARK(BM_Straightforward)->Apply([](auto* b) { Sizes(b, true); });
 
 // Prints as usual and keeps each run's time, so that the ratios can follow the table.
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -127,14 +140,44 @@ private:
   std::map<std::string, double> m_bytes;
 };
 
+// Takes --pages=reused|fresh out of the arguments and sets the C library up for it; false for
+// an unknown value.
+bool ChoosePages(int& argc, char** argv, const char*& pages) {
+  pages = "reused";
+  int kept = 1;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strncmp(argv[i], "--pages=", 8) == 0)
+      pages = argv[i] + 8;
+    else
+      argv[kept++] = argv[i];
+  }
+  argc = kept;
+  if (std::strcmp(pages, "reused") == 0) {
+    // Nothing is mapped for a block of its own and nothing is given back.
+    return mallopt(M_MMAP_MAX, 0) == 1 &&
+           mallopt(M_TRIM_THRESHOLD, std::numeric_limits<int>::max()) == 1;
+  }
+  if (std::strcmp(pages, "fresh") == 0) {
+    // A fixed threshold keeps the C library from raising it after the first large block.
+    return mallopt(M_MMAP_THRESHOLD, 128 << 10) == 1 && mallopt(M_TRIM_THRESHOLD, 128 << 10) == 1;
+  }
+  return false;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
   // The largest texts and reports together come near the tests' heap cap; here all is allowed.
   SetHeapCap(0);
+  const char* pages = nullptr;
+  if (!ChoosePages(argc, argv, pages)) {
+    std::fprintf(stderr, "%s: --pages=%s: use reused or fresh\n", argv[0], pages);
+    return 2;
+  }
   benchmark::Initialize(&argc, argv);
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
+  std::printf("\nPages: %s\n", pages);
   reporter.PrintRatios();
   benchmark::Shutdown();
   return 0;
