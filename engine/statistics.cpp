@@ -72,10 +72,10 @@ public:
   //
   // In a mixed order, whether a number lets mice in or takes one out follows no pattern that the
   // processor could learn, so the usual cases are played without a branch on it: the next kRun
-  // mice are written into the passage and the win table as if they all went in, and the new
-  // depth and largest mouse are chosen by a mask. Whatever was written beyond them is
-  // written again before it is read. Everything else (more mice going in at once, a number that
-  // does not fit) goes one step at a time.
+  // mice are written into the passage and the win table as if they all went in, the new depth
+  // is chosen by a mask and the largest mouse by a maximum. Whatever was written beyond them is
+  // written again before it is read. Everything else (more mice going in at once, the largest
+  // mouse there can be, a number that does not fit) goes one step at a time.
   void Expect(std::int32_t expected) {
     const auto mouse = static_cast<std::size_t>(expected);
     // Mice going in that stay, or below 0 when the number is not above m_in.
