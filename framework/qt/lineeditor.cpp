@@ -520,26 +520,18 @@ void LineEditor::Apply(const Edit& edit, bool forward) {
   // nothing after it allocates but the notices.
   // An edit of the whole text shares the new text instead of copying it, so that an order of
   // millions of mice pasted into the field is held once, by the field and its undo step.
-  if (forward) {
-    if (edit.position == 0 && edit.removed.size() == m_text.size())
-      m_text = edit.inserted;
-    else
-      m_text.replace(edit.position, edit.removed.size(), edit.inserted);
-    m_cursor = m_anchor = edit.position + edit.inserted.size();
-  } else {
-    // Undoing selects again what was selected, and puts the cursor after what comes back.
-    if (edit.position == 0 && edit.inserted.size() == m_text.size())
-      m_text = edit.removed;
-    else
-      m_text.replace(edit.position, edit.inserted.size(), edit.removed);
-    m_cursor = edit.position + edit.removed.size();
-    m_anchor = edit.wasSelected ? edit.position : m_cursor;
-  }
+  const QString& gone = forward ? edit.removed : edit.inserted;
+  const QString& coming = forward ? edit.inserted : edit.removed;
+  if (edit.position == 0 && gone.size() == m_text.size())
+    m_text = coming;
+  else
+    m_text.replace(edit.position, gone.size(), coming);
+  // The cursor goes after what comes; undoing selects again what was selected.
+  m_cursor = edit.position + coming.size();
+  m_anchor = !forward && edit.wasSelected ? edit.position : m_cursor;
   // Told after the change, so that a client reading the text on the event sees the new one.
   if (QAccessible::isActive()) {
-    QAccessibleTextUpdateEvent changed(this, static_cast<int>(edit.position),
-                                       forward ? edit.removed : edit.inserted,
-                                       forward ? edit.inserted : edit.removed);
+    QAccessibleTextUpdateEvent changed(this, static_cast<int>(edit.position), gone, coming);
     Notify(changed);
   }
   AnnounceCursor();
