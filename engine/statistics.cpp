@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <type_traits>
 
 namespace tally {
 
@@ -157,19 +158,12 @@ private:
       if (staying > 0) {
         std::int32_t* const slots = &m_passage[m_depth + 1];
         const auto next = static_cast<std::int32_t>(m_in + 1);
-        std::size_t k = 0;
-        for (; k + kBulk <= staying; k += kBulk) {
-          for (std::size_t j = 0; j < kBulk; ++j)
+        InRuns(0, staying, [&](std::size_t k, auto run) {
+          for (std::size_t j = 0; j < run; ++j)
             slots[k + j] = next + static_cast<std::int32_t>(k + j);
-        }
-        for (; k < staying; k += kWide) {
-          for (std::size_t j = 0; j < kWide; ++j)
-            slots[k + j] = next + static_cast<std::int32_t>(k + j);
-        }
-        for (k = m_in + 2; k + kBulk <= mouse; k += kBulk)
-          std::memset(&m_winCounts[k], 1, kBulk);
-        for (; k < mouse; k += kWide)
-          std::memset(&m_winCounts[k], 1, kWide);
+        });
+        InRuns(m_in + 2, mouse,
+               [&](std::size_t k, auto run) { std::memset(&m_winCounts[k], 1, run); });
         m_winCounts[m_in + 1] = m_depth > 0;
         m_depth += staying;
       }
@@ -190,6 +184,18 @@ private:
     } else {
       Decide(State::Impossible);
     }
+  }
+
+  // Calls write(k, run) for k = first, first + run, ... below last, with run kBulk while that
+  // fits and kWide after, as a constant, so that each call is a few vector stores; the last run
+  // may go past last, where the tables have room.
+  template <typename Write>
+  static void InRuns(std::size_t first, std::size_t last, Write write) {
+    std::size_t k = first;
+    for (; k + kBulk <= last; k += kBulk)
+      write(k, std::integral_constant<std::size_t, kBulk>{});
+    for (; k < last; k += kWide)
+      write(k, std::integral_constant<std::size_t, kWide>{});
   }
 
   // Once the order is decided no mouse may go in any more; taking one out changes nothing.
