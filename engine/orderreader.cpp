@@ -3,7 +3,6 @@
 
 #include "tally.h"
 
-#include <limits>
 #include <string>
 
 namespace tally {
@@ -58,10 +57,9 @@ bool OrderReader::Next(std::int32_t& value) {
   // than 32 bits so that going past the limit is seen before anything wraps.
   const std::size_t start = m_pos;
   std::uint64_t number = 0;
-  constexpr std::uint64_t kMax = std::numeric_limits<std::int32_t>::max();
   while (m_pos < m_text.size() && IsDigit(m_text[m_pos])) {
     number = number * 10 + static_cast<std::uint64_t>(m_text[m_pos] - '0');
-    if (number > kMax)
+    if (number > static_cast<std::uint64_t>(kLargestMouse))
       RefuseNumber(start);
     ++m_pos;
   }
@@ -97,7 +95,8 @@ void OrderReader::RefuseCharacter(std::size_t index) const {
 void OrderReader::RefuseNumber(std::size_t index) const {
   const std::size_t position = index + 1;
   throw InvalidOrder("Die Zahl an Stelle " + std::to_string(position) +
-                         " ist zu gro\xDF. Erlaubt sind Zahlen bis 2147483647.",
+                         " ist zu gro\xDF. Erlaubt sind Zahlen bis " +
+                         std::to_string(kLargestMouse) + ".",
                      position);
 }
 

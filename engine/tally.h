@@ -40,12 +40,15 @@ private:
   std::size_t m_position;
 };
 
+// The largest mouse number a text may hold: mouse numbers are signed 32-bit integers.
+inline constexpr std::int32_t kLargestMouse = 2147483647;
+
 // The message shown for an order that cannot come out of the passage.
 inline constexpr std::string_view kImpossibleText =
     "Eingegebene Austrittsreihenfolge ist nicht m\xF6glich.";
 
 // Reads numbers separated by commas; throws InvalidOrder for any other character or a number
-// above 2147483647. Blanks (space, tab, line feed, carriage return, no-break space) next to a
+// above kLargestMouse. Blanks (space, tab, line feed, carriage return, no-break space) next to a
 // comma or at either end of the text are skipped.
 ExitOrder ReadExitOrder(std::string_view text);
 

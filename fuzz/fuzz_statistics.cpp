@@ -1,5 +1,5 @@
 // Fuzzes the whole statistics command: every text must end in one of the three kinds of answer,
-// the same as reading, running and reporting step by step give.
+// well formed, and the very answer that reading, running and reporting step by step give.
 #include "tally.h"
 
 #include <cstdint>
@@ -84,7 +84,8 @@ void CheckRefusal(std::string_view shown, std::string_view input) {
     return;
   }
   if (!Take(rest, "Die Zahl an Stelle ") || !TakeNumber(rest, position) ||
-      rest != " ist zu gro\xDF. Erlaubt sind Zahlen bis 2147483647.")
+      rest !=
+          " ist zu gro\xDF. Erlaubt sind Zahlen bis " + std::to_string(tally::kLargestMouse) + ".")
     Fail("unknown answer");
   if (position == 0 || position > input.size() || input[position - 1] < '0' ||
       input[position - 1] > '9')
@@ -105,30 +106,31 @@ void CheckReport(std::string_view shown) {
   }
 }
 
+// The answer of the three steps one after another: the reader (with its refusal), the run and
+// the report.
+std::string Steps(std::string_view input) {
+  tally::ExitOrder order;
+  try {
+    order = tally::ReadExitOrder(input);
+  } catch (const tally::InvalidOrder& refusal) {
+    return refusal.message();
+  }
+  return tally::BuildReport(tally::RunPassage(order.exitOrder, order.nMax));
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view input(reinterpret_cast<const char*>(data), size);
   const std::string shown = tally::RunStatistics(input);
-
+  // Whatever the answer, the one-pass command and the three steps must agree on it.
+  if (Steps(input) != shown)
+    Fail("the command and the three steps disagree");
   if (shown == tally::kImpossibleText)
     return 0;
-  if (StartsWith(shown, "Maus ") || shown.empty()) {
+  if (StartsWith(shown, "Maus ") || shown.empty())
     CheckReport(shown);
-    // The streamed command and the three steps one after another must agree.
-    const tally::ExitOrder order = tally::ReadExitOrder(input);
-    if (tally::BuildReport(tally::RunPassage(order.exitOrder, order.nMax)) != shown)
-      Fail("steps disagree with the command");
-    return 0;
-  }
-  CheckRefusal(shown, input);
-  // The reader on its own refuses the text with the same words.
-  try {
-    tally::ReadExitOrder(input);
-    Fail("the command refuses what the reader takes");
-  } catch (const tally::InvalidOrder& refusal) {
-    if (refusal.message() != shown)
-      Fail("the command and the reader word a refusal differently");
-  }
+  else
+    CheckRefusal(shown, input);
   return 0;
 }

@@ -9,7 +9,8 @@ for need in "$@"; do
     build) packages+=(cmake ninja-build g++ qt6-base-dev qt6-translations-l10n) ;;
     test) packages+=(libgtest-dev libbenchmark-dev clang libclang-rt-14-dev clang-format
                      fonts-dejavu-core dpkg-dev file desktop-file-utils appstream lintian xvfb xauth
-                     xdotool openbox xclip dbus-daemon at-spi2-core python3-gi gir1.2-atspi-2.0) ;;
+                     xdotool openbox xclip dbus-daemon at-spi2-core python3-gi gir1.2-atspi-2.0
+                     valgrind) ;;
     windows) packages+=(cmake ninja-build g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
                         googletest wine64 xvfb xauth) ;;
     bench) packages+=(xvfb xauth xdotool openbox xclip bc) ;;

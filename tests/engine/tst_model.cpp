@@ -298,4 +298,59 @@ TEST(Model, RandomTextsOfDigitsAndCommas) {
   EXPECT_LT(possible, rounds * 3 / 4);
 }
 
+// Orders of hundreds and thousands of mice, at random: made of runs going in of every length
+// that the play writes ahead or in pieces (around 4, 8 and 64, and longer), or mice pushed and
+// taken out by a coin toss, and most of them spoiled in one small way.
+TEST(Model, RandomLongOrders) {
+  std::mt19937 random(20261223);
+  std::uniform_int_distribution<int> kind(0, 3);
+  std::uniform_int_distribution<int> steps(1, 40);
+  std::uniform_int_distribution<int> few(1, 5);
+  std::uniform_int_distribution<int> many(1, 300);
+  const int edges[] = {3, 4, 5, 7, 8, 9, 63, 64, 65, 127, 128, 129};
+  std::uniform_int_distribution<std::size_t> edge(0, std::size(edges) - 1);
+  std::uniform_int_distribution<std::int32_t> coinTossMice(100, 4000);
+  int possible = 0;
+  const int rounds = 300;
+  for (int round = 0; round < rounds; ++round) {
+    std::vector<std::int32_t> order;
+    if (kind(random) == 0) {
+      order = RandomStackOrder(random, coinTossMice(random));
+    } else {
+      std::vector<std::pair<int, int>> runs;
+      for (int step = steps(random); step > 0; --step) {
+        const int choice = kind(random);
+        const int goIn = choice == 0   ? few(random)
+                         : choice == 1 ? edges[edge(random)]
+                                       : many(random);
+        std::uniform_int_distribution<int> takeOut(0, goIn + 2);
+        runs.emplace_back(goIn, takeOut(random));
+      }
+      order = OrderOfRuns(runs);
+    }
+    std::uniform_int_distribution<std::size_t> place(0, order.size() - 1);
+    const std::size_t at = place(random);
+    switch (kind(random)) {
+    case 0:
+      break;
+    case 1:
+      if (at + 1 < order.size())
+        std::swap(order[at], order[at + 1]);
+      break;
+    case 2:
+      order[at] = kind(random) == 0 ? 0 : order[place(random)];
+      break;
+    default:
+      order.erase(order.begin() + static_cast<std::ptrdiff_t>(at));
+      break;
+    }
+    ExpectSameAsModel(Join(order));
+    if (HasFatalFailure())
+      return;
+    possible += tally::RunStatistics(Join(order)) != tally::kImpossibleText;
+  }
+  EXPECT_GT(possible, rounds / 5);
+  EXPECT_LT(possible, rounds * 4 / 5);
+}
+
 } // namespace
