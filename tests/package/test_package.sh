@@ -82,11 +82,14 @@ contents)
   shows_dialog "$work/root/usr/bin/velmora"
   ;;
 install)
-  DEBIAN_FRONTEND=noninteractive apt-get install -y -q "$deb" >"$work/apt.log" 2>&1 ||
+  # Another program may be installing packages at the same time: apt waits for its lock, up to
+  # a quarter of an hour, as long as a large upgrade may hold it.
+  apt=(apt-get -o DPkg::Lock::Timeout=900)
+  DEBIAN_FRONTEND=noninteractive "${apt[@]}" install -y -q "$deb" >"$work/apt.log" 2>&1 ||
     { cat "$work/apt.log"; fail "apt-get install"; }
   [ -x /usr/bin/velmora ] || fail "no /usr/bin/velmora after installing"
   shows_dialog /usr/bin/velmora
-  DEBIAN_FRONTEND=noninteractive apt-get purge -y -q velmora >"$work/apt.log" 2>&1 ||
+  DEBIAN_FRONTEND=noninteractive "${apt[@]}" purge -y -q velmora >"$work/apt.log" 2>&1 ||
     { cat "$work/apt.log"; fail "apt-get purge"; }
   while read -r file; do
     [ ! -e "/${file#./}" ] || fail "left behind after removal: /${file#./}"
