@@ -8,12 +8,12 @@
 #include "platform.h"
 #include "qt/dialogwindow.h"
 #include "qt/lineeditor.h"
+#include "qt/lineview.h"
 #include "qt/messageboxwindow.h"
 #include "tally.h"
 
 #include <benchmark/benchmark.h>
 
-#include <QAbstractItemView>
 #include <QApplication>
 #include <QTest>
 
@@ -66,7 +66,7 @@ void BM_EnterToResultBox(benchmark::State& state) {
   });
 }
 
-// A page down in the box's list, anywhere in the report, until the lines in sight are painted;
+// A page down in the box's lines, anywhere in the report, until the lines in sight are painted;
 // a step well within a frame (16 ms) scrolls smoothly.
 void BM_ScrollStepInResultBox(benchmark::State& state) {
   const auto mice = static_cast<int>(state.range(0));
@@ -74,32 +74,32 @@ void BM_ScrollStepInResultBox(benchmark::State& state) {
   bool listed = false;
   CloseNextBox([&] { AfxMessageBox(tally::RunStatistics(order)); },
                [&](fw::MessageBoxWindow* box) {
-                 QAbstractItemView* view = box->lineView();
+                 fw::LineView* view = box->lineView();
                  if (!view)
                    return;
                  listed = true;
                  view->setFocus();
-                 const int rows = view->model()->rowCount();
+                 const std::size_t rows = view->lines().size();
                  int step = 0;
                  for (auto _ : state) {
                    // Now and then a jump elsewhere, so that the steps are not all near the top.
                    if (step++ % 64 == 0)
-                     view->setCurrentIndex(
-                         view->model()->index(rows / 8 * (step / 64 % 8) + rows / 16, 0));
-                   const int before = view->currentIndex().row();
+                     view->scrollToLine(rows / 8 * static_cast<std::size_t>(step / 64 % 8) +
+                                        rows / 16);
+                   const std::size_t before = view->topLine();
                    const Clock::time_point start = Clock::now();
                    QTest::keyClick(view, Qt::Key_PageDown);
                    // Painted into an image of its own, which the offscreen platform cannot skip.
                    view->viewport()->grab();
                    state.SetIterationTime(Seconds(start, Clock::now()));
-                   if (view->currentIndex().row() == before) {
+                   if (view->topLine() == before) {
                      state.SkipWithError("the page down did not scroll");
                      break;
                    }
                  }
                });
   if (!listed)
-    state.SkipWithError("the report did not go into a list");
+    state.SkipWithError("the report did not go into a line view");
 }
 
 BENCHMARK(BM_StartToDialogShown)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);

@@ -1,6 +1,7 @@
 // Lines are found in one pass; a line's characters are cut out only when it is shown.
 #include "textlines.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -60,12 +61,34 @@ TextLines<Char>::TextLines(std::basic_string_view<Char> text) : m_text(text) {
 }
 
 template <typename Char>
-std::basic_string_view<Char> TextLines<Char>::operator[](std::size_t row) const {
-  std::size_t start = m_marks[row / kStep];
+std::size_t TextLines<Char>::start(std::size_t row) const {
+  std::size_t at = m_marks[row / kStep];
   for (std::size_t skip = row % kStep; skip > 0; --skip)
-    start = m_text.find(Char('\n'), start) + 1;
-  const std::size_t end = m_text.find(Char('\n'), start);
-  return m_text.substr(start, end == m_text.npos ? m_text.npos : end - start);
+    at = m_text.find(Char('\n'), at) + 1;
+  return at;
+}
+
+template <typename Char>
+std::basic_string_view<Char> TextLines<Char>::operator[](std::size_t row) const {
+  const std::size_t from = start(row);
+  const std::size_t end = m_text.find(Char('\n'), from);
+  return m_text.substr(from, end == m_text.npos ? m_text.npos : end - from);
+}
+
+template <typename Char>
+std::size_t TextLines<Char>::rowAt(std::size_t offset) const {
+  if (m_count == 0)
+    return 0;
+  // The last mark at or before offset, then the lines after it one by one.
+  const auto mark = std::upper_bound(m_marks.begin(), m_marks.end(), offset) - 1;
+  std::size_t row = static_cast<std::size_t>(mark - m_marks.begin()) * kStep;
+  for (std::size_t at = *mark; row + 1 < m_count; ++row) {
+    at = m_text.find(Char('\n'), at);
+    if (at == m_text.npos || at >= offset)
+      break;
+    ++at;
+  }
+  return row;
 }
 
 template class TextLines<char>;

@@ -21,6 +21,11 @@ public:
   std::size_t size() const { return m_count; }
   // Line row, without its line feed.
   std::basic_string_view<Char> operator[](std::size_t row) const;
+  // Where line row starts in the text.
+  std::size_t start(std::size_t row) const;
+  // The line that holds the character at offset; a line feed belongs to the line it ends, and an
+  // offset past the text to the last line.
+  std::size_t rowAt(std::size_t offset) const;
   // The row with the most characters, to measure a box's width by; 0 for no lines.
   std::size_t longest() const { return m_longest; }
 

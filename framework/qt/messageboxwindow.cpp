@@ -1,11 +1,12 @@
-// Lays out icon, text and OK; a text taller than the work area goes into a list view that
-// lays out only the lines in sight, so that even a million lines open at once.
+// Lays out icon, text and OK; a text taller than the work area goes into a line view that
+// draws only the lines in sight, so that even ten million lines open at once.
 #include "messageboxwindow.h"
 
 #include "../afxmsgbox.h"
 #include "../exceptions.h"
 #include "../textlines.h"
-#include "linelistmodel.h"
+#include "lineview.h"
+#include "lineviewaccessible.h"
 #include "placement.h"
 #include "qtext.h"
 
@@ -17,7 +18,6 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QListView>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
@@ -100,26 +100,12 @@ MessageBoxWindow::MessageBoxWindow(QWidget* owner, std::string_view text, const 
     m_textLabel->setWordWrap(metrics.horizontalAdvance(shown) > roomWidth);
     row->addWidget(m_textLabel, 1);
   } else {
-    auto* model = new LineListModel(std::move(textLines), this);
-    auto* view = new QListView(this);
-    view->setModel(model);
-    view->setUniformItemSizes(true);
-    view->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    view->installEventFilter(this);
+    auto* view = new LineView(std::move(textLines), this);
     view->setAccessibleName(caption);
-    const QString longest =
-        model->data(model->index(model->longestRow()), Qt::DisplayRole).toString();
-    const int width = metrics.horizontalAdvance(longest) +
-                      view->verticalScrollBar()->sizeHint().width() + 4 * view->frameWidth() +
-                      metrics.averageCharWidth() * 2;
     // As tall as the room allows in whole lines, so that the last one in sight is never cut.
-    int chromeHeight = 2 * view->frameWidth();
-    if (width > roomWidth)
-      chromeHeight += view->horizontalScrollBar()->sizeHint().height();
-    const int lineHeight = std::max(1, view->sizeHintForRow(0));
-    const int lines = std::max(1, (roomHeight - chromeHeight) / lineHeight);
-    view->setFixedSize(std::min(width, roomWidth), chromeHeight + lines * lineHeight);
+    const int chromeHeight = view->sizeForLines(1, roomWidth).height() - view->lineHeight();
+    const int lines = std::max(1, (roomHeight - chromeHeight) / view->lineHeight());
+    view->setFixedSize(view->sizeForLines(lines, roomWidth));
     m_lineView = view;
     row->addWidget(view, 1);
   }
@@ -134,8 +120,10 @@ MessageBoxWindow::MessageBoxWindow(QWidget* owner, std::string_view text, const 
   new Placement(this, owner);
 }
 
-QAccessibleInterface* MessageBoxWindow::AccessibleFactory(const QString& /*className*/,
+QAccessibleInterface* MessageBoxWindow::AccessibleFactory(const QString& className,
                                                           QObject* object) {
+  if (QAccessibleInterface* lines = LineViewAccessible::Factory(className, object))
+    return lines;
   if (auto* box = qobject_cast<MessageBoxWindow*>(object))
     return new QAccessibleWidget(box, QAccessible::AlertMessage);
   return nullptr;
@@ -153,16 +141,6 @@ void MessageBoxWindow::keyPressEvent(QKeyEvent* event) {
     return;
   }
   QDialog::keyPressEvent(event);
-}
-
-bool MessageBoxWindow::eventFilter(QObject* watched, QEvent* event) {
-  // The list view would copy just its current line; the box copies all of its text.
-  if (watched == m_lineView && event->type() == QEvent::KeyPress &&
-      static_cast<QKeyEvent*>(event)->matches(QKeySequence::Copy)) {
-    CopyText();
-    return true;
-  }
-  return QDialog::eventFilter(watched, event);
 }
 
 QString MessageBoxWindow::text() const {

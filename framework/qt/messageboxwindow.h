@@ -7,12 +7,13 @@
 
 #include <string_view>
 
-class QAbstractItemView;
 class QAccessibleInterface;
 class QLabel;
 class QPushButton;
 
 namespace fw {
+
+class LineView;
 
 class MessageBoxWindow : public QDialog {
   Q_OBJECT
@@ -26,25 +27,24 @@ public:
   QString text() const;
   UINT type() const { return m_type; }
   // The scrolling view of a tall text, or nullptr when the text shows as a label.
-  QAbstractItemView* lineView() const { return m_lineView; }
+  LineView* lineView() const { return m_lineView; }
   QLabel* textLabel() const { return m_textLabel; }
   QPushButton* okButton() const { return m_okButton; }
 
-  // Hands assistive technology a box as an alert, which screen readers read out as it opens;
-  // install it once per process.
+  // Hands assistive technology a box as an alert, which screen readers read out as it opens,
+  // and a long text as lines to read; install it once per process.
   static QAccessibleInterface* AccessibleFactory(const QString& className, QObject* object);
 
 protected:
   void showEvent(QShowEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
-  bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
   void CopyText() const;
 
   std::string_view m_text;
   UINT m_type;
-  QAbstractItemView* m_lineView = nullptr;
+  LineView* m_lineView = nullptr;
   QLabel* m_textLabel = nullptr;
   QPushButton* m_okButton = nullptr;
 };

@@ -16,7 +16,7 @@ import gi
 gi.require_version("Atspi", "2.0")
 from gi.repository import Atspi, Gio, GLib  # noqa: E402
 
-# libatspi 2.46 marks the Action calls deprecated without offering a replacement yet.
+# libatspi 2.46 marks the Action calls and the text by boundary deprecated, which Qt needs.
 warnings.filterwarnings("ignore", category=DeprecationWarning)
 
 PROGRAM = os.environ["VELMORA_PROGRAM"]
@@ -245,14 +245,37 @@ class ResultBox(Program):
         self.close_box(box)
         self.assertEqual(text_of(self.field), "2,3,1")
 
-    def test_long_report_is_a_list_of_lines(self):
+    def test_long_report_is_read_line_by_line(self):
         mice = 2000
         self.paste_order(",".join(str(m) for m in range(1, mice + 1)))
         box = self.press_statistics()
-        items = find_all(find(box, "list"), "list item")
-        self.assertEqual(len(items), mice)
-        self.assertEqual(items[0].get_name(), "Maus 1 gewann 1mal.")
-        self.assertEqual(items[-1].get_name(), "Maus %d gewann 0mal." % mice)
+        report = find(box, "text")
+        self.assertIn("read-only", states(report))
+        self.assertNotIn("editable", states(report))
+        self.assertEqual(report.get_name(), os.path.basename(PROGRAM))
+        # No object per line: the lines are read from the one text, as a screen reader walks it.
+        self.assertEqual(find_all(box, "list item"), [])
+        count = Atspi.Text.get_character_count(report)
+        lines = []
+        offset = 0
+        while offset < count:
+            # Qt answers the older call by boundary, not the one by granularity.
+            line = Atspi.Text.get_text_at_offset(report, offset,
+                                                 Atspi.TextBoundaryType.LINE_START)
+            self.assertEqual(line.start_offset, offset)
+            lines.append(line.content)
+            offset = line.end_offset
+        self.assertEqual(lines, ["Maus 1 gewann 1mal.\n"] +
+                         ["Maus %d gewann 1mal.\n" % m for m in range(2, mice)] +
+                         ["Maus %d gewann 0mal.\n" % mice])
+        # The caret stands at the first line in sight and follows the view down.
+        self.assertEqual(Atspi.Text.get_caret_offset(report), 0)
+        key("Tab")
+        wait_for("focus in the report", lambda: "focused" in states(report))
+        key("ctrl+End")
+        last = count - len(lines[-1])
+        wait_for("the caret on the last page",
+                 lambda: Atspi.Text.get_caret_offset(report) > last // 2)
         self.close_box(box)
 
     def test_escape_ends_the_program(self):

@@ -8,9 +8,9 @@
 #include "platform.h"
 #include "qt/dialogwindow.h"
 #include "qt/lineeditor.h"
+#include "qt/lineview.h"
 #include "qt/messageboxwindow.h"
 
-#include <QAbstractItemView>
 #include <QApplication>
 #include <QClipboard>
 #include <QTest>
@@ -177,7 +177,7 @@ void TestOutOfMemory::copyFromTheBox() {
     const SeenBox result =
         CloseNextBox([&] { QTest::keyClick(field, Qt::Key_Return); },
                      [&](fw::MessageBoxWindow* box) {
-                       QAbstractItemView* view = box->lineView();
+                       fw::LineView* view = box->lineView();
                        QVERIFY(view);
                        view->setFocus();
                        // The report as UTF-16 is about 40 MB; no memory for a block of 4 MB.

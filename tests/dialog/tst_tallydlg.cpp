@@ -10,11 +10,11 @@
 #include "platform.h"
 #include "qt/dialogwindow.h"
 #include "qt/lineeditor.h"
+#include "qt/lineview.h"
 #include "qt/messageboxwindow.h"
 #include "resources.h"
 #include "tally.h"
 
-#include <QAbstractItemView>
 #include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
@@ -381,23 +381,20 @@ void TestTallyDialog::millionMouseReport() {
         [&] { QTest::keyClick(field, Qt::Key_Return); },
         [&](fw::MessageBoxWindow* shown) {
           QVERIFY(available.contains(shown->frameGeometry()));
-          QAbstractItemView* view = shown->lineView();
+          fw::LineView* view = shown->lineView();
           QVERIFY(view);
-          QCOMPARE(view->model()->rowCount(), 1000000);
-          view->scrollToBottom();
-          QCoreApplication::processEvents();
-          const QModelIndex last = view->model()->index(999999, 0);
-          const QRect shownLast = view->visualRect(last);
-          QVERIFY(view->viewport()->rect().contains(shownLast));
-          QCOMPARE(view->indexAt(shownLast.center()), last);
-          QCOMPARE(last.data().toString(), QStringLiteral("Maus 1000000 gewann 0mal."));
+          QCOMPARE(view->lines().size(), std::size_t{1000000});
+          view->setFocus();
+          QTest::keyClick(view, Qt::Key_End, Qt::ControlModifier);
+          const QRect shownLast = view->lineRect(999999);
+          QVERIFY(view->viewport()->rect().contains(shownLast.topLeft()));
+          QCOMPARE(view->lineAt(shownLast.center()), std::size_t{999999});
+          QCOMPARE(view->lines()[999999], std::string_view("Maus 1000000 gewann 0mal."));
           QVERIFY(view->verticalScrollBar()->isVisible());
           QVERIFY(shown->okButton()->isVisible());
           QVERIFY(shown->rect().contains(shown->okButton()->geometry()));
 
           // Ctrl+C copies the whole report, not just the line in view or the current one.
-          view->setCurrentIndex(last);
-          view->setFocus();
           QTest::keyClick(view, Qt::Key_C, Qt::ControlModifier);
           QCOMPARE(QGuiApplication::clipboard()->text(), shown->text());
         });

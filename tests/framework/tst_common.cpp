@@ -192,8 +192,16 @@ TEST(TextLines, EveryLineOfALongTextFromItsMark) {
   expected.emplace_back("Ende ohne Zeilenumbruch");
   const fw::TextLines<char> lines(text);
   ASSERT_EQ(lines.size(), expected.size());
-  for (std::size_t row = 0; row < expected.size(); ++row)
+  std::size_t start = 0;
+  for (std::size_t row = 0; row < expected.size(); ++row) {
     ASSERT_EQ(lines[row], expected[row]) << "row " << row;
+    ASSERT_EQ(lines.start(row), start) << "row " << row;
+    // Every character of the line and its line feed lead back to it.
+    for (std::size_t offset = start; offset <= start + expected[row].size(); ++offset)
+      ASSERT_EQ(lines.rowAt(offset), row) << "offset " << offset;
+    start += expected[row].size() + 1;
+  }
+  EXPECT_EQ(lines.rowAt(text.size() + 5), expected.size() - 1);
   EXPECT_EQ(lines.longest(), 613u);
 }
 
