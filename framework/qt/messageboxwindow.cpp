@@ -18,12 +18,14 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMimeData>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
 #include <QStyle>
 #include <QVBoxLayout>
 
+#include <memory>
 #include <utility>
 
 namespace fw {
@@ -148,10 +150,18 @@ QString MessageBoxWindow::text() const {
 }
 
 void MessageBoxWindow::CopyText() const {
-  // The whole report as UTF-16 can be more than memory allows; then the user is told.
+  // The clipboard gets the text in UTF-8, made here at its full size and handed over shared.
+  // Given as a QString, it would be converted inside Qt when another program asks for it,
+  // where running out of memory can be neither caught nor told.
   fw::CallHandler([this] {
-    if (QClipboard* clipboard = QGuiApplication::clipboard())
-      clipboard->setText(text());
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    if (!clipboard)
+      return;
+    const QByteArray utf8 = Utf8FromAnsi(m_text);
+    auto offered = std::make_unique<QMimeData>();
+    offered->setData(QStringLiteral("text/plain;charset=utf-8"), utf8);
+    offered->setData(QStringLiteral("text/plain"), utf8);
+    clipboard->setMimeData(offered.release());
   });
 }
 

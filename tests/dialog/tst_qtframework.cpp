@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QFontMetrics>
+#include <QMimeData>
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
@@ -60,9 +61,10 @@ std::string NumberedLines(int lines) {
   return text;
 }
 
-// Shows the long text in a box and calls inspect with its line view.
-void WithLongBox(const std::function<void(fw::MessageBoxWindow*, fw::LineView*)>& inspect) {
-  static const std::string text = NumberedLines(kLongLines);
+// Shows a text too tall for a plain box, by default the numbered lines, and calls inspect with
+// its line view.
+void WithLongBox(const std::function<void(fw::MessageBoxWindow*, fw::LineView*)>& inspect,
+                 const std::string& text = NumberedLines(kLongLines)) {
   bool seen = false;
   CloseNextBox([&] { AfxMessageBox(text); },
                [&](fw::MessageBoxWindow* box) {
@@ -275,15 +277,27 @@ void TestQtFramework::closingKeys() {
 }
 
 void TestQtFramework::copyTakesWholeText() {
-  WithLongBox([&](fw::MessageBoxWindow* box, fw::LineView* view) {
-    QGuiApplication::clipboard()->clear();
-    view->setFocus();
-    view->scrollToLine(500);
-    QTest::keyClick(view, Qt::Key_C, Qt::ControlModifier);
-    QCOMPARE(QGuiApplication::clipboard()->text(),
-             QString::fromStdString(NumberedLines(kLongLines)));
-    QVERIFY(box->isVisible());
-  });
+  // Whatever line is in sight, all of the text is copied, characters beyond ASCII included.
+  std::string text;
+  for (int line = 1; line <= 5000; ++line)
+    text += "Zeile " + std::to_string(line) + (line % 7 ? " \xE4\x80\n" : " ok\n");
+  WithLongBox(
+      [&](fw::MessageBoxWindow* box, fw::LineView* view) {
+        QGuiApplication::clipboard()->clear();
+        view->setFocus();
+        view->scrollToLine(500);
+        QTest::keyClick(view, Qt::Key_C, Qt::ControlModifier);
+        QString expected;
+        for (int line = 1; line <= 5000; ++line)
+          expected += QStringLiteral("Zeile %1 %2\n")
+                          .arg(line)
+                          .arg(line % 7 ? QStringLiteral("ä€") : QStringLiteral("ok"));
+        QCOMPARE(QGuiApplication::clipboard()->text(), expected);
+        QCOMPARE(QGuiApplication::clipboard()->mimeData()->data(QStringLiteral("text/plain")),
+                 expected.toUtf8());
+        QVERIFY(box->isVisible());
+      },
+      text);
 }
 
 void TestQtFramework::linesReadByOffset() {
