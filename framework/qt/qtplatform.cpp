@@ -14,7 +14,11 @@
 #include <QImageReader>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QSemaphore>
+#include <QThreadPool>
 #include <QTranslator>
+
+#include <malloc.h>
 
 #include <map>
 #include <memory>
@@ -26,14 +30,44 @@ namespace {
 // Window icons are 32 pixels square; the small image of an icon file is for lists and menus.
 constexpr int kLargeIconSize = 32;
 
+// Lets every thread allocate from the one heap, before Qt starts its threads: a heap of its
+// own would reserve 64 MB of address space for each of them, which under a limit on address
+// space is memory the program's own work cannot have. Returns argc.
+int OneHeap(int argc) {
+  mallopt(M_ARENA_MAX, 1);
+  return argc;
+}
+
+// Qt fills large areas in the threads of its global pool and waits for them. A thread that
+// cannot be created when memory runs short would leave that wait hanging for good, so all of
+// them are started now, with small stacks, and kept for the life of the program.
+void StartDrawingThreads() {
+  QThreadPool* pool = QThreadPool::globalInstance();
+  pool->setStackSize(512 * 1024);
+  pool->setExpiryTimeout(-1);
+  const int threads = pool->maxThreadCount();
+  // Each task holds its thread until all have one, so that none is handed a second.
+  QSemaphore started;
+  QSemaphore release;
+  for (int i = 0; i < threads; ++i)
+    pool->start([&] {
+      started.release();
+      release.acquire();
+    });
+  started.acquire(threads);
+  release.release(threads);
+  pool->waitForDone(-1);
+}
+
 // The Qt application and what it keeps referring to, which must all end before main does.
 class QtSession : public Session {
 public:
-  QtSession(int argc, char** argv) : m_argc(argc), m_application(m_argc, argv) {
+  QtSession(int argc, char** argv) : m_argc(OneHeap(argc)), m_application(m_argc, argv) {
     // The program speaks German whatever the system's language, and so do Qt's own widgets.
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     QAccessible::installFactory(LineEditorAccessible::Factory);
     QAccessible::installFactory(MessageBoxWindow::AccessibleFactory);
+    StartDrawingThreads();
     if (m_translator.load(QStringLiteral("qtbase_de"),
                           QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
       QCoreApplication::installTranslator(&m_translator);

@@ -40,7 +40,11 @@ def wait_for(what, condition):
     end = time.monotonic() + TIMEOUT
     while time.monotonic() < end:
         pump(0.02)
-        value = condition()
+        try:
+            value = condition()
+        except GLib.Error:
+            # An object looked at went away while it was asked, as a closing box does.
+            continue
         if value:
             return value
     raise AssertionError("%s did not happen within %.0f s" % (what, TIMEOUT))
@@ -109,9 +113,18 @@ class Program(unittest.TestCase):
         cls.events.append((event.type, event.detail1, event.detail2, event.source))
 
     def setUp(self):
+        self.start()
+
+    def start(self, address_limit=None):
+        """Starts the program, under an address-space limit in bytes if one is given, as
+        `ulimit -v` sets it, and waits for its dialog with the focus in the field."""
         env = dict(os.environ, LC_ALL="C.UTF-8", LANG="C.UTF-8", LANGUAGE="",
                    QT_QPA_PLATFORM="xcb")
-        self.process = subprocess.Popen([PROGRAM], env=env)
+        limit = None
+        if address_limit is not None:
+            limit = lambda: resource.setrlimit(resource.RLIMIT_AS,
+                                               (address_limit, resource.RLIM_INFINITY))
+        self.process = subprocess.Popen([PROGRAM], env=env, preexec_fn=limit)
         self.addCleanup(self.stop)
         self.app = wait_for("the program on the bus", self.application)
         self.dialog = wait_for("the dialog", lambda: next(
@@ -353,6 +366,158 @@ class OutOfMemory(Program):
         self.lift_limit()
 
 
+def report_size(mice):
+    """The characters of the report on an ascending order: "Maus i gewann 1mal.\n" for each
+    mouse but the last, which wins 0 times."""
+    return sum(19 + len(str(m)) for m in range(1, mice + 1))
+
+
+class MemorySweep(Program):
+    """A huge order taken through every step a user takes, under one address-space limit after
+    another: each step is done or says that memory ran out, with the field as it was, and the
+    program never ends. The limits are rooms above what the program maps once its dialog is up,
+    chosen around what each step needs; VELMORA_SWEEP_MB="450,500,..." runs absolute limits
+    instead, set as the program starts, as `ulimit -v` does."""
+
+    MICE = 10 ** 7
+    # Rooms in MB above the program with its dialog up (about 110 MB mapped), below, at and just
+    # above what each step needs: the paste about 280 (158 MB of UTF-16 for the field and what
+    # the transfer holds), the command about 520 (its copy of the text, the engine's tables and
+    # the 259 MB report), the copy about 725 (the report again, in UTF-8), and room for all.
+    ROOMS = (150, 270, 290, 400, 515, 530, 640, 720, 740, 1000)
+
+    def setUp(self):
+        pass
+
+    def step(self, name, act, done):
+        """Does act and waits until done() is true, or for the out-of-memory box, which is
+        closed. Returns "done" or "told"; anything else fails the test."""
+        act()
+        boxes = lambda: [c for c in children(self.app) if c.get_role_name() == "alert"]
+        told = lambda: [b for b in boxes()
+                        if [label.get_name() for label in find_all(b, "label")] ==
+                        ["Nicht genügend Speicher."]]
+        outcome = wait_for(name, lambda: self.process.poll() is not None and "ended" or
+                           told() and "told" or done() and "done")
+        self.assertNotEqual(outcome, "ended", "the program ended in the step %s" % name)
+        if outcome == "told":
+            Atspi.Action.do_action(find(told()[0], "push button"), 0)
+            wait_for("the out-of-memory box to close", lambda: not told())
+        self.outcomes.append((name, outcome, peak_of(self.process.pid)))
+        return outcome
+
+    def result_box(self):
+        box = [c for c in children(self.app) if c.get_role_name() == "alert"]
+        return box[0] if box and find_all(box[0], "text") else None
+
+    def run_order(self, limit):
+        self.outcomes = []
+        self.start(limit)
+        order = ascending(self.MICE)
+        characters = lambda: Atspi.Text.get_character_count(self.field)
+        subprocess.run(["xclip", "-selection", "clipboard"], input=order.encode(), check=True,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        pasted = self.step("paste", lambda: key("ctrl+v"), lambda: characters() == len(order))
+        if pasted == "told":
+            self.assertEqual(characters(), 0)
+        else:
+            command = self.step("command", lambda: key("Return"), self.result_box)
+            if command == "told":
+                self.assertEqual(characters(), len(order))
+                # The command may go on with the text it had, the empty one, whose box is
+                # closed here.
+                pump(0.5)
+                for box in [c for c in children(self.app) if c.get_role_name() == "alert"]:
+                    Atspi.Action.do_action(find(box, "push button"), 0)
+            else:
+                self.sweep_box(self.result_box())
+            self.assertIsNone(self.process.poll())
+            wait_for("focus back in the field", lambda: "focused" in states(self.field))
+            before = characters()
+            if self.step("delete", lambda: key("ctrl+a Delete"),
+                         lambda: characters() == 0) == "told":
+                self.assertEqual(characters(), before)
+        self.step("next order", lambda: (subprocess.run(
+            ["xdotool", "type", "--delay", "20", "2,3,1"], check=True), key("Return")),
+            lambda: self.short_box("Maus 1 gewann 0mal.\nMaus 2 gewann 2mal.\n"
+                                   "Maus 3 gewann 1mal.\n"))
+        self.assertIsNone(self.process.poll())
+
+    def short_box(self, text):
+        for box in [c for c in children(self.app) if c.get_role_name() == "alert"]:
+            if [label.get_name() for label in find_all(box, "label")] == [text]:
+                Atspi.Action.do_action(find(box, "push button"), 0)
+                return True
+        return False
+
+    def sweep_box(self, box):
+        """Reads, scrolls, copies from and closes the box of the huge report."""
+        report = find(box, "text")
+        self.assertEqual(Atspi.Text.get_character_count(report), report_size(self.MICE))
+        line = Atspi.Text.get_text_at_offset(report, 0, Atspi.TextBoundaryType.LINE_START)
+        self.assertEqual(line.content, "Maus 1 gewann 1mal.\n")
+        caret = lambda: Atspi.Text.get_caret_offset(report)
+        self.step("scroll", lambda: key("Tab ctrl+End Prior"),
+                  lambda: caret() > report_size(self.MICE) * 9 // 10)
+        last = Atspi.Text.get_text_at_offset(report, report_size(self.MICE) - 1,
+                                             Atspi.TextBoundaryType.LINE_START)
+        self.assertEqual(last.content, "Maus %d gewann 0mal.\n" % self.MICE)
+        subprocess.run(["xclip", "-selection", "clipboard", "-i"], input=b"",
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=True)
+        if self.step("copy", lambda: key("ctrl+c"), lambda: self.offers_text()) == "done":
+            copied = subprocess.run(["xclip", "-selection", "clipboard", "-o"],
+                                    stdout=subprocess.PIPE, check=True, timeout=TIMEOUT).stdout
+            self.assertEqual(len(copied), report_size(self.MICE))
+            self.assertTrue(copied.endswith(b"Maus %d gewann 0mal.\n" % self.MICE))
+        self.step("close", lambda: key("Return"), lambda: self.result_box() is None)
+
+    def offers_text(self):
+        targets = subprocess.run(["xclip", "-selection", "clipboard", "-o", "-t", "TARGETS"],
+                                 stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+        return b"UTF8_STRING" in targets.stdout
+
+    def test_every_step_under_each_limit(self):
+        absolute = os.environ.get("VELMORA_SWEEP_MB")
+        if absolute:
+            limits = [("%s MB" % mb, int(mb) << 20) for mb in absolute.split(",")]
+        else:
+            # The room is measured on a start without a limit.
+            self.start()
+            base = address_space(self.process.pid)
+            self.stop()
+            print("  %d MB mapped with the dialog up" % (base >> 20), file=sys.stderr)
+            limits = [("%d MB room" % room, base + (room << 20)) for room in self.ROOMS]
+        seen = {}
+        for name, limit in limits:
+            with self.subTest(name):
+                try:
+                    self.run_order(limit)
+                finally:
+                    self.stop()
+                    seen[name] = {step: outcome for step, outcome, _ in self.outcomes}
+                    print("  %s: %s" % (name, ", ".join(
+                        "%s %s (peak %d MB)" % (step, outcome, peak >> 20)
+                        for step, outcome, peak in self.outcomes)), file=sys.stderr)
+        if not absolute:
+            # The rooms reach each step's need: some run out in the paste, in the command and
+            # in the copy, and the largest has room for every step.
+            for step in ("paste", "command", "copy"):
+                self.assertIn("told", [steps.get(step) for steps in seen.values()], step)
+            self.assertEqual(set(seen[limits[-1][0]].values()), {"done"})
+
+
+def peak_of(pid):
+    """The most the process has had mapped, in bytes."""
+    try:
+        with open("/proc/%d/status" % pid) as status:
+            for line in status:
+                if line.startswith("VmPeak:"):
+                    return int(line.split()[1]) * 1024
+    except OSError:
+        pass
+    return 0
+
+
 def enable_accessibility():
     """Sets the switch a screen reader sets, on which toolkits join the accessibility bus."""
     bus = Gio.bus_get_sync(Gio.BusType.SESSION, None)
@@ -364,7 +529,8 @@ def enable_accessibility():
 
 if __name__ == "__main__":
     enable_accessibility()
-    # A hang anywhere ends the run instead of waiting for the outer time limit.
-    signal.alarm(240)
+    # A hang anywhere ends the run instead of waiting for the outer time limit; a sweep by hand
+    # gets time for each of its limits.
+    signal.alarm(240 + 30 * len(os.environ.get("VELMORA_SWEEP_MB", "").split(",")))
     # No warnings option, so that the filter at the top stays as set.
     unittest.main(verbosity=2, warnings="")
