@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Measures the real program as a user meets it, on a private Xvfb with a window manager: an
 # ascending order of 10^5, 10^6 and 10^7 mice pasted from the clipboard, Enter, the result box,
-# Ctrl+C in it, and the program's peak resident size. Run by hand; the tests do not run it.
+# Ctrl+C in it, and the program's peak resident size (MiB) before the copy and after it. Run by
+# hand; the tests do not run it.
 # Usage: bench/xvfb_program.sh [MICE...]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -38,7 +39,8 @@ wait_windows() {
   done
 }
 
-printf '%10s %10s %10s %10s %10s %10s\n' mice start_s paste_s enter_s copy_s peak_MB
+printf '%10s %10s %10s %10s %10s %10s %10s\n' mice start_s paste_s enter_s copy_s peak_MB \
+  copied_MB
 sizes=("$@")
 [ ${#sizes[@]} -gt 0 ] || sizes=(100000 1000000 10000000)
 for mice in "${sizes[@]}"; do
@@ -66,22 +68,26 @@ for mice in "${sizes[@]}"; do
   wait_windows 2
   t5=$(now)
 
-  # Ctrl+C in the box: done when the clipboard has an owner offering text again.
+  peak=$(awk '/VmHWM/ {print int($2 / 1024)}' "/proc/$pid/status")
+
+  # Ctrl+C in the box: done when the program owns the clipboard, which xclip, holding it
+  # before, does not offer as text/plain.
   xclip -selection clipboard -i </dev/null
   t6=$(now)
   xdotool key --clearmodifiers ctrl+c
   deadline=$((SECONDS + 120))
-  until xclip -selection clipboard -o -t TARGETS 2>/dev/null | grep -q UTF8_STRING; do
+  until xclip -selection clipboard -o -t TARGETS 2>/dev/null | grep -qx text/plain; do
     [ $SECONDS -lt $deadline ] || { echo "nothing copied after 120 s" >&2; exit 1; }
   done
   t7=$(now)
-  peak=$(awk '/VmHWM/ {print int($2 / 1024)}' "/proc/$pid/status")
+  copied=$(awk '/VmHWM/ {print int($2 / 1024)}' "/proc/$pid/status")
   xdotool key --clearmodifiers Return
   wait_windows 1
   kill "$pid"
   wait "$pid" 2>/dev/null || true
 
   enter=$(seconds "$t4" "$t5")
-  printf '%10s %10.3f %10.3f %10.3f %10.3f %10s\n' "$mice" "$(seconds "$t0" "$t1")" \
-    "$(echo "$(seconds "$t2" "$t3") - $enter" | bc)" "$enter" "$(seconds "$t6" "$t7")" "$peak"
+  printf '%10s %10.3f %10.3f %10.3f %10.3f %10s %10s\n' "$mice" "$(seconds "$t0" "$t1")" \
+    "$(echo "$(seconds "$t2" "$t3") - $enter" | bc)" "$enter" "$(seconds "$t6" "$t7")" "$peak" \
+    "$copied"
 done
