@@ -387,7 +387,8 @@ class MemorySweep(Program):
     ROOMS = (150, 270, 290, 400, 515, 530, 640, 720, 740, 1000)
 
     def setUp(self):
-        pass
+        if os.environ.get("VELMORA_SWEEP", "1") == "0":
+            self.skipTest("the program is built with AddressSanitizer")
 
     def step(self, name, act, done):
         """Does act and waits until done() is true, or for the out-of-memory box, which is
