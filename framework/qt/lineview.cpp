@@ -79,7 +79,9 @@ std::size_t LineView::lineAt(QPoint point) const {
 
 QSize LineView::sizeForLines(int lines, int maxWidth) const {
   const int frame = 2 * frameWidth();
-  int width = m_longestWidth + 2 * TextMargin() + frame + verticalScrollBar()->sizeHint().width();
+  // A character's width to spare, since the longest line by characters may not be the widest.
+  int width = m_longestWidth + 2 * TextMargin() + fontMetrics().averageCharWidth() + frame +
+              verticalScrollBar()->sizeHint().width();
   int height = frame + std::max(1, lines) * lineHeight();
   if (width > maxWidth) {
     width = maxWidth;
