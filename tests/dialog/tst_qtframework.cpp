@@ -43,6 +43,7 @@ private slots:
   void scrollKeys_data();
   void scrollKeys();
   void wheelAndScrollBar();
+  void focusShown();
   void closingKeys_data();
   void closingKeys();
   void copyTakesWholeText();
@@ -256,6 +257,19 @@ void TestQtFramework::wheelAndScrollBar() {
     QCOMPARE(view->lineAt(QPoint(1, view->lineHeight() / 2)), std::size_t{777});
     QCOMPARE(view->verticalScrollBar()->maximum(), static_cast<int>(LastTop(view)));
     QVERIFY(view->verticalScrollBar()->isVisible());
+  });
+}
+
+void TestQtFramework::focusShown() {
+  // Tab takes the keyboard from OK into the lines, which show it, and back.
+  WithLongBox([&](fw::MessageBoxWindow* box, fw::LineView* view) {
+    const QImage unfocused = view->viewport()->grab().toImage();
+    QTest::keyClick(box->okButton(), Qt::Key_Tab);
+    QVERIFY(QTest::qWaitFor([&] { return view->hasFocus(); }, kWaitMilliseconds));
+    QVERIFY(view->viewport()->grab().toImage() != unfocused);
+    QTest::keyClick(view, Qt::Key_Tab);
+    QVERIFY(QTest::qWaitFor([&] { return box->okButton()->hasFocus(); }, kWaitMilliseconds));
+    QVERIFY(view->viewport()->grab().toImage() == unfocused);
   });
 }
 
