@@ -248,6 +248,8 @@ class Editing(Program):
 
 
 class ResultBox(Program):
+    LISTENED = ("object:text-caret-moved",)
+
     def test_box_is_an_alert_with_the_report(self):
         self.paste_order("2,3,1")
         box = self.press_statistics()
@@ -289,6 +291,11 @@ class ResultBox(Program):
         last = count - len(lines[-1])
         wait_for("the caret on the last page",
                  lambda: Atspi.Text.get_caret_offset(report) > last // 2)
+        # The screen reader is told where the caret went, to read the line there.
+        caret = Atspi.Text.get_caret_offset(report)
+        wait_for("the caret's move told", lambda: any(
+            kind == "object:text-caret-moved" and source == report and offset == caret
+            for kind, offset, _, source in self.events))
         self.close_box(box)
 
     def test_escape_ends_the_program(self):
