@@ -61,6 +61,7 @@ void LineView::scrollToLine(std::size_t row) {
 
 QRect LineView::lineRect(std::size_t row) const {
   const long long offset = static_cast<long long>(row) - static_cast<long long>(topLine());
+  // A line far from the view lies far outside it, however many lines the text has.
   const long long y = offset * lineHeight();
   return {-horizontalScrollBar()->value(),
           static_cast<int>(std::clamp<long long>(y, INT_MIN / 2, INT_MAX / 2)),
