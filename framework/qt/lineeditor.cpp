@@ -1,5 +1,7 @@
-// Editing keeps a cursor, an anchor and the first character in sight; painting and hit
-// testing measure from there, so their cost depends on the width of the field, not the text.
+// The order field as a widget: keys, mouse, drops and input methods become operations of the
+// model, and a stretch of the text around what is in sight is laid out by Qt's text engine,
+// which draws it and answers where every position is, so the cost of painting and hit testing
+// depends on the width of the field, not the length of the text.
 #include "lineeditor.h"
 
 #include "../exceptions.h"
@@ -18,6 +20,7 @@
 #include <QStyle>
 #include <QStyleHints>
 #include <QStyleOptionFrame>
+#include <QTextLayout>
 #include <QtMath>
 
 namespace fw {
@@ -31,15 +34,6 @@ void Notify(QAccessibleEvent& event) noexcept {
     QAccessible::updateAccessibility(&event);
   } catch (const std::bad_alloc&) {
   }
-}
-
-// What word moves and double clicks treat as one run, as Qt's own fields do: blanks are
-// stepped over, and punctuation such as a comma is a word of its own.
-enum class Run { Blank, Word, Punctuation };
-Run RunOf(QChar c) {
-  if (c.isSpace())
-    return Run::Blank;
-  return c.isLetterOrNumber() || c == QLatin1Char('_') ? Run::Word : Run::Punctuation;
 }
 
 // Ctrl or Alt alone makes a shortcut; both together are AltGr on some systems, which types.
@@ -58,7 +52,64 @@ QString MenuText(const char* text, QKeySequence::StandardKey key) {
   return label;
 }
 
+// What a key's text must start with to be typed, as in the stock field: a printable
+// character (also one beyond the first 65536, such as an emoji), a formatting character such
+// as a joiner, or one for private use.
+bool IsTypable(const QString& text) {
+  if (text.isEmpty())
+    return false;
+  char32_t first = text.front().unicode();
+  if (text.front().isHighSurrogate() && text.size() > 1 && text.at(1).isLowSurrogate())
+    first = QChar::surrogateToUcs4(text.front(), text.at(1));
+  const QChar::Category category = QChar::category(first);
+  return QChar::isPrint(first) || category == QChar::Other_Format ||
+         category == QChar::Other_PrivateUse;
+}
+
+// How the text is shown: line breaks and other control characters but the tab as blanks,
+// as the stock field shows them.
+void ShowControlsAsBlanks(QString& text) {
+  for (QChar& c : text) {
+    const char16_t code = c.unicode();
+    if ((code < 0x20 && code != u'\t') || code == 0x2028 || code == 0x2029 || code == 0xFFFC)
+      c = QLatin1Char(' ');
+  }
+}
+
+// Context laid out beyond what is in sight on either side, so that letters at the edges are
+// shaped as they are within their words.
+constexpr qsizetype kContext = 32;
+
 } // namespace
+
+struct LineEditor::Slice {
+  // The text from start to end, with what is being composed put in at the cursor.
+  qsizetype start = 0;
+  qsizetype end = 0;
+  // Where the composed text is in the layout, and how long; -1 without one.
+  qsizetype composedAt = -1;
+  qsizetype composedSize = 0;
+  QTextLayout layout;
+  QTextLine line;
+
+  // The layout's position of the text's position; the cursor comes after the composed text.
+  qsizetype Display(qsizetype position) const {
+    qsizetype at = std::clamp(position, start, end) - start;
+    if (composedAt >= 0 && at >= composedAt)
+      at += composedSize;
+    return at;
+  }
+  // The text's position of the layout's position; inside the composed text, the cursor.
+  qsizetype TextPosition(qsizetype at) const {
+    if (composedAt >= 0 && at >= composedAt) {
+      if (at < composedAt + composedSize)
+        return start + composedAt;
+      at -= composedSize;
+    }
+    return std::clamp(start + at, start, end);
+  }
+  qreal X(qsizetype position) const { return line.cursorToX(static_cast<int>(Display(position))); }
+};
 
 LineEditor::LineEditor(QWidget* parent) : QWidget(parent) {
   setFocusPolicy(Qt::StrongFocus);
@@ -66,94 +117,117 @@ LineEditor::LineEditor(QWidget* parent) : QWidget(parent) {
   setCursor(Qt::IBeamCursor);
   setBackgroundRole(QPalette::Base);
   setAcceptDrops(true);
+  m_model.setListener([this](const LineEditModel::Change& change) { Changed(change); });
 }
+
+LineEditor::~LineEditor() = default;
 
 void LineEditor::setText(const QString& text) {
-  const QString old = std::exchange(m_text, text);
-  m_undo.clear();
-  m_redo.clear();
-  m_cursor = m_anchor = m_text.size();
   m_first = 0;
-  if (QAccessible::isActive()) {
-    QAccessibleTextUpdateEvent changed(this, 0, old, m_text);
-    Notify(changed);
-  }
-  AnnounceCursor();
-  EnsureCursorVisible();
-  update();
-}
-
-QString LineEditor::selectedText() const {
-  return m_text.mid(selectionStart(), selectionEnd() - selectionStart());
+  m_model.setText(text);
 }
 
 void LineEditor::setSelection(int anchor, int cursor) {
-  m_anchor = std::clamp<qsizetype>(anchor, 0, m_text.size());
-  MoveCursor(std::clamp<qsizetype>(cursor, 0, m_text.size()), true);
+  m_model.setSelection(anchor, cursor);
+}
+
+void LineEditor::selectAll() {
+  // A program's select all, which unlike the user's does not become the primary selection.
+  m_model.setSelection(0, m_model.text().size());
+}
+
+void LineEditor::insert(const QString& text) {
+  fw::CallHandler([&] { m_model.insert(text); });
+}
+
+void LineEditor::Changed(const LineEditModel::Change& change) {
+  if (QAccessible::isActive()) {
+    // Told after the change, so that a client reading the text on the event sees the new one.
+    if (change.text) {
+      QAccessibleTextUpdateEvent changed(this, static_cast<int>(change.position), change.removed,
+                                         change.inserted);
+      Notify(changed);
+    }
+    if (change.selectionChanged) {
+      QAccessibleTextSelectionEvent selected(this, selectionStart(), selectionEnd());
+      selected.setCursorPosition(cursorPosition());
+      Notify(selected);
+    }
+    if (change.cursorMoved) {
+      QAccessibleTextCursorEvent moved(this, cursorPosition());
+      Notify(moved);
+    }
+  }
+  if (change.bySelecting && !m_mouseSelecting)
+    ExportSelection();
+  m_first = std::min(m_first, m_model.text().size());
+  EnsureCursorVisible();
+  RestartBlinking();
+  update();
 }
 
 QRect LineEditor::characterRect(int index) const {
   const QRect area = TextArea();
-  const qsizetype at = std::clamp<qsizetype>(index, 0, m_text.size());
-  // Edges at the rounded positions between characters, as hit testing has them.
-  const int width = at < m_text.size() ? std::max(1, XOf(at + 1) - XOf(at)) : 1;
-  // Characters before the first in sight lie left of the field.
-  const int x = at < m_first ? area.left() - width : XOf(at);
-  return {x, area.top(), width, area.height()};
+  const qsizetype at = std::clamp<qsizetype>(index, 0, m_model.text().size());
+  const auto slice = Layout(m_first, 0);
+  const bool rtl = m_model.isRightToLeft();
+  if (at < slice->start || at > slice->end) {
+    // Out of sight before the first character or after the last laid out: off the field on
+    // the side the text goes on to.
+    const bool before = at < slice->start;
+    const int x = before != rtl ? area.left() - 2 : area.right() + 2;
+    return {x, area.top(), 1, area.height()};
+  }
+  const qreal origin = Origin(*slice);
+  const qreal from = origin + slice->X(at);
+  const qreal to = at < m_model.text().size() ? origin + slice->X(m_model.nextCharacter(at)) : from;
+  const int left = qRound(std::min(from, to));
+  return {left, area.top(), std::max(1, qRound(std::max(from, to)) - left), area.height()};
 }
 
 int LineEditor::characterUnder(const QPoint& point) const {
-  const QRect area = TextArea();
-  if (!rect().contains(point) || point.x() < area.left())
+  if (!rect().contains(point) || !TextArea().contains(point))
     return -1;
-  qreal left = area.left();
-  for (qsizetype i = m_first; i < m_text.size() && left <= area.right(); ++i) {
-    left += CharWidth(i);
-    if (point.x() < qRound(left))
-      return static_cast<int>(i);
+  const auto slice = Layout(m_first, 0);
+  const qreal origin = Origin(*slice);
+  const qsizetype size = m_model.text().size();
+  // The character whose edges, rounded as characterRect has them, hold the point: the one the
+  // layout finds there, or where the rounding moved an edge, its neighbour.
+  const qsizetype found =
+      slice->TextPosition(slice->line.xToCursor(point.x() - origin, QTextLine::CursorOnCharacter));
+  for (const qsizetype at :
+       {found, m_model.previousCharacter(found), m_model.nextCharacter(found)}) {
+    if (at >= size || at < slice->start || at >= slice->end)
+      continue;
+    const int from = qRound(origin + slice->X(at));
+    const int to = qRound(origin + slice->X(m_model.nextCharacter(at)));
+    if (point.x() >= std::min(from, to) && point.x() < std::max({from, to, std::min(from, to) + 1}))
+      return static_cast<int>(at);
   }
   return -1;
 }
 
-void LineEditor::selectAll() {
-  m_anchor = 0;
-  m_cursor = m_text.size();
-  AnnounceCursor();
-  EnsureCursorVisible();
-  update();
-}
-
 void LineEditor::undo() {
-  fw::CallHandler([this] { Step(m_undo, m_redo, false); });
+  fw::CallHandler([this] { m_model.undo(); });
 }
 
 void LineEditor::redo() {
-  fw::CallHandler([this] { Step(m_redo, m_undo, true); });
-}
-
-void LineEditor::Step(std::vector<Edit>& from, std::vector<Edit>& to, bool forward) {
-  if (from.empty())
-    return;
-  // Room first, so that nothing can fail once the text has changed.
-  to.reserve(to.size() + 1);
-  Apply(from.back(), forward);
-  to.push_back(std::move(from.back()));
-  from.pop_back();
+  fw::CallHandler([this] { m_model.redo(); });
 }
 
 void LineEditor::cut() {
   // What could not be copied is not taken out either.
   fw::CallHandler([this] {
-    if (!hasSelection())
+    if (!m_model.hasSelection())
       return;
     QGuiApplication::clipboard()->setText(selectedText());
-    ReplaceSelection(QString());
+    m_model.removeSelection();
   });
 }
 
 void LineEditor::copy() const {
   fw::CallHandler([this] {
-    if (hasSelection())
+    if (m_model.hasSelection())
       QGuiApplication::clipboard()->setText(selectedText());
   });
 }
@@ -161,32 +235,44 @@ void LineEditor::copy() const {
 void LineEditor::paste() {
   fw::CallHandler([this] {
     const QString pasted = QGuiApplication::clipboard()->text();
-    if (!pasted.isEmpty() || hasSelection())
-      ReplaceSelection(pasted);
+    if (!pasted.isEmpty() || m_model.hasSelection())
+      m_model.insert(pasted);
+  });
+}
+
+void LineEditor::PastePrimary() {
+  QClipboard* clipboard = QGuiApplication::clipboard();
+  if (!clipboard->supportsSelection())
+    return;
+  fw::CallHandler([&] {
+    const QString primary = clipboard->text(QClipboard::Selection);
+    if (!primary.isEmpty() || m_model.hasSelection())
+      m_model.insert(primary);
   });
 }
 
 QMenu* LineEditor::createStandardContextMenu() {
   auto* menu = new QMenu(this);
   menu->addAction(MenuText("&Undo", QKeySequence::Undo), this, &LineEditor::undo)
-      ->setEnabled(!m_undo.empty());
+      ->setEnabled(m_model.canUndo());
   menu->addAction(MenuText("&Redo", QKeySequence::Redo), this, &LineEditor::redo)
-      ->setEnabled(!m_redo.empty());
+      ->setEnabled(m_model.canRedo());
   menu->addSeparator();
   menu->addAction(MenuText("Cu&t", QKeySequence::Cut), this, &LineEditor::cut)
-      ->setEnabled(hasSelection());
+      ->setEnabled(m_model.hasSelection());
   menu->addAction(MenuText("&Copy", QKeySequence::Copy), this, &LineEditor::copy)
-      ->setEnabled(hasSelection());
+      ->setEnabled(m_model.hasSelection());
   // Asking whether there is text does not convert it, which a huge text would make costly.
   const QMimeData* offered = QGuiApplication::clipboard()->mimeData();
   menu->addAction(MenuText("&Paste", QKeySequence::Paste), this, &LineEditor::paste)
       ->setEnabled(offered && offered->hasText());
   menu->addAction(QCoreApplication::translate("QLineEdit", "Delete"), this,
-                  [this] { ReplaceSelection(QString()); })
-      ->setEnabled(hasSelection());
+                  [this] { fw::CallHandler([this] { m_model.removeSelection(); }); })
+      ->setEnabled(m_model.hasSelection());
   menu->addSeparator();
-  menu->addAction(MenuText("Select All", QKeySequence::SelectAll), this, &LineEditor::selectAll)
-      ->setEnabled(!m_text.isEmpty());
+  menu->addAction(MenuText("Select All", QKeySequence::SelectAll), this,
+                  [this] { m_model.selectAll(); })
+      ->setEnabled(!m_model.text().isEmpty());
   return menu;
 }
 
@@ -210,6 +296,80 @@ bool LineEditor::event(QEvent* event) {
   return QWidget::event(event);
 }
 
+void LineEditor::changeEvent(QEvent* event) {
+  if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+    EnsureCursorVisible();
+  QWidget::changeEvent(event);
+}
+
+std::unique_ptr<LineEditor::Slice> LineEditor::Layout(qsizetype from, qsizetype margin) const {
+  const QString& text = m_model.text();
+  const qsizetype size = text.size();
+  // No character in sight is narrower than a pixel, but for marks on others and joiners.
+  const qsizetype inSight = TextArea().width() + 1;
+  auto slice = std::make_unique<Slice>();
+  // Whole characters, and from and to places where a character certainly starts, so that a
+  // word of a joining script at the edge is shaped as a whole.
+  qsizetype start = std::clamp<qsizetype>(from - margin - kContext, 0, size);
+  start = m_model.previousCharacter(m_model.nextCharacter(start));
+  for (qsizetype i = 0; i < kContext && start > 0 && text.at(start - 1).unicode() >= 0x80; ++i)
+    start = m_model.previousCharacter(start);
+  qsizetype end = std::clamp<qsizetype>(from + inSight + margin + kContext, 0, size);
+  end = m_model.nextCharacter(m_model.previousCharacter(end));
+  for (qsizetype i = 0; i < kContext && end < size && text.at(end).unicode() >= 0x80; ++i)
+    end = m_model.nextCharacter(end);
+  slice->start = start;
+  slice->end = end;
+
+  QString shown = text.mid(start, end - start);
+  ShowControlsAsBlanks(shown);
+  const qsizetype cursor = m_model.cursor();
+  QList<QTextLayout::FormatRange> formats;
+  if (!m_composing.isEmpty() && cursor >= start && cursor <= end) {
+    slice->composedAt = cursor - start;
+    slice->composedSize = m_composing.size();
+    shown.insert(slice->composedAt, m_composing);
+    QTextLayout::FormatRange underline;
+    underline.start = static_cast<int>(slice->composedAt);
+    underline.length = static_cast<int>(slice->composedSize);
+    underline.format.setFontUnderline(true);
+    formats.append(underline);
+  }
+  slice->layout.setText(shown);
+  slice->layout.setFont(font());
+  slice->layout.setFormats(formats);
+  // The line's direction is that of the whole text, from its first strong letter, as the stock
+  // field takes it, not that of the stretch.
+  QTextOption option;
+  option.setTextDirection(m_model.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
+  option.setFlags(QTextOption::IncludeTrailingSpaces);
+  slice->layout.setTextOption(option);
+  slice->layout.setCacheEnabled(true);
+  slice->layout.beginLayout();
+  slice->line = slice->layout.createLine();
+  slice->layout.endLayout();
+  return slice;
+}
+
+qreal LineEditor::Origin(const Slice& slice) const {
+  const QRect area = TextArea();
+  const bool rtl = m_model.isRightToLeft();
+  const qreal natural = slice.line.naturalTextWidth();
+  if (slice.start == 0 && slice.end == m_model.text().size() && m_first == 0) {
+    // A text that fits is placed as the stock field places it: at the leading edge, clear of
+    // the glyphs' overhang.
+    const QFontMetrics metrics(font());
+    const int overhangLeft = std::max(0, -metrics.minLeftBearing());
+    const int overhangRight = std::max(0, -metrics.minRightBearing());
+    if (qRound(natural) + 1 + overhangLeft + overhangRight <= area.width())
+      return rtl ? area.left() + area.width() - qRound(natural) - 2 - overhangRight
+                 : area.left() + overhangLeft;
+  }
+  // Otherwise the first character in sight stands at the leading edge.
+  const qreal first = slice.X(m_first);
+  return rtl ? area.right() + 1 - first : area.left() - first;
+}
+
 void LineEditor::paintEvent(QPaintEvent* /*event*/) {
   QPainter painter(this);
   QStyleOptionFrame frame;
@@ -221,136 +381,144 @@ void LineEditor::paintEvent(QPaintEvent* /*event*/) {
 
   const QRect area = TextArea();
   painter.setClipRect(area);
+  const auto slice = Layout(m_first, 0);
   const QFontMetricsF metrics(font());
-  const qreal baseline = area.top() + (area.height() - metrics.height()) / 2 + metrics.ascent();
+  const QPointF at(Origin(*slice), area.top() + (area.height() - metrics.height()) / 2);
   const QPalette& colours = palette();
-
-  // Draw runs of selected and unselected characters up to the right edge, with what an input
-  // method composes underlined at the cursor.
-  qreal x = area.left();
-  qsizetype i = m_first;
-  bool composed = m_composing.isEmpty();
-  while (x < area.right()) {
-    if (!composed && i == m_cursor) {
-      QFont underlined = font();
-      underlined.setUnderline(true);
-      painter.setFont(underlined);
-      painter.setPen(colours.color(QPalette::Text));
-      painter.drawText(QPointF(x, baseline), m_composing);
-      painter.setFont(font());
-      x += metrics.horizontalAdvance(m_composing);
-      composed = true;
-      continue;
-    }
-    if (i >= m_text.size())
-      break;
-    const bool selected = i >= selectionStart() && i < selectionEnd();
-    qsizetype end = i;
-    qreal width = 0;
-    while (end < m_text.size() && x + width < area.right() &&
-           (end >= selectionStart() && end < selectionEnd()) == selected &&
-           (composed || end != m_cursor))
-      width += CharWidth(end++);
-    QString run = m_text.mid(i, end - i);
-    for (QChar& c : run)
-      if (c.category() == QChar::Other_Control)
-        c = QLatin1Char(' ');
-    if (selected) {
-      painter.fillRect(QRectF(x, area.top(), width, area.height()),
-                       colours.brush(QPalette::Highlight));
-      painter.setPen(colours.color(QPalette::HighlightedText));
-    } else {
-      painter.setPen(colours.color(QPalette::Text));
-    }
-    painter.drawText(QPointF(x, baseline), run);
-    x += width;
-    i = end;
+  QList<QTextLayout::FormatRange> selections;
+  const qsizetype selectionFrom = std::max(m_model.selectionStart(), slice->start);
+  const qsizetype selectionTo = std::min(m_model.selectionEnd(), slice->end);
+  if (selectionFrom < selectionTo) {
+    QTextLayout::FormatRange selected;
+    selected.start = static_cast<int>(slice->Display(selectionFrom));
+    selected.length = static_cast<int>(slice->Display(selectionTo)) - selected.start;
+    selected.format.setBackground(colours.brush(QPalette::Highlight));
+    selected.format.setForeground(colours.brush(QPalette::HighlightedText));
+    selections.append(selected);
   }
-
+  painter.setPen(colours.color(QPalette::Text));
+  slice->layout.draw(&painter, at, selections, area);
   if (hasFocus() && m_cursorShown) {
-    const int cursorX = XOf(m_cursor) + qRound(metrics.horizontalAdvance(m_composing));
-    painter.fillRect(QRect(cursorX, area.top() + 1, 1, area.height() - 2),
-                     colours.color(QPalette::Text));
+    painter.setPen(colours.color(QPalette::Text));
+    slice->layout.drawCursor(&painter, at, static_cast<int>(slice->Display(m_model.cursor())), 1);
   }
 }
 
-void LineEditor::keyPressEvent(QKeyEvent* event) {
-  const bool shift = event->modifiers() & Qt::ShiftModifier;
-  if (event->matches(QKeySequence::Undo)) {
-    undo();
-  } else if (event->matches(QKeySequence::Redo)) {
-    redo();
-  } else if (event->matches(QKeySequence::Cut)) {
-    cut();
-  } else if (event->matches(QKeySequence::Copy)) {
-    copy();
-  } else if (event->matches(QKeySequence::Paste)) {
-    paste();
-  } else if (event->matches(QKeySequence::SelectAll)) {
-    selectAll();
-    ExportSelection();
-  } else if (event->matches(QKeySequence::MoveToPreviousWord) ||
-             event->matches(QKeySequence::SelectPreviousWord)) {
-    MoveCursor(WordStart(m_cursor), shift);
-    ExportSelection();
-  } else if (event->matches(QKeySequence::MoveToNextWord) ||
-             event->matches(QKeySequence::SelectNextWord)) {
-    MoveCursor(WordEnd(m_cursor), shift);
-    ExportSelection();
-  } else if (event->matches(QKeySequence::DeleteStartOfWord)) {
-    DeleteTo(WordStart(m_cursor));
-  } else if (event->matches(QKeySequence::DeleteEndOfWord)) {
-    DeleteTo(WordEnd(m_cursor));
-  } else if (event->matches(QKeySequence::DeleteEndOfLine)) {
-    // As in the stock field, what goes is put on the clipboard.
-    m_anchor = m_text.size();
-    cut();
-  } else if (event->matches(QKeySequence::DeleteCompleteLine)) {
-    m_anchor = 0;
-    m_cursor = m_text.size();
-    cut();
-  } else if (event->key() == Qt::Key_Left &&
-             !(event->modifiers() & ~Qt::ShiftModifier & ~Qt::KeypadModifier)) {
-    MoveCursor(hasSelection() && !shift ? selectionStart() : std::max<qsizetype>(0, m_cursor - 1),
-               shift);
-    ExportSelection();
-  } else if (event->key() == Qt::Key_Right &&
-             !(event->modifiers() & ~Qt::ShiftModifier & ~Qt::KeypadModifier)) {
-    MoveCursor(hasSelection() && !shift ? selectionEnd() : std::min(m_text.size(), m_cursor + 1),
-               shift);
-    ExportSelection();
-  } else if (event->key() == Qt::Key_Home) {
-    MoveCursor(0, shift);
-    ExportSelection();
-  } else if (event->key() == Qt::Key_End) {
-    MoveCursor(m_text.size(), shift);
-    ExportSelection();
-  } else if (event->key() == Qt::Key_Backspace) {
-    DeleteTo(std::max<qsizetype>(0, m_cursor - 1));
-  } else if (event->key() == Qt::Key_Delete) {
-    DeleteTo(std::min(m_text.size(), m_cursor + 1));
-  } else if (!event->text().isEmpty() && event->text().at(0).isPrint() &&
-             IsTyping(event->modifiers())) {
-    ReplaceSelection(event->text());
-  } else {
-    // Enter, Esc, Tab, F1 and the rest are the dialog's.
-    event->ignore();
-    return;
+bool LineEditor::RunKey(QKeyEvent* event) {
+  // The stock field's keys, in the order it looks for them: the first that matches is run.
+  using Command = void (*)(LineEditor&, LineEditModel&);
+  struct Binding {
+    QKeySequence::StandardKey key;
+    Command command;
+  };
+  static const Binding kStandardKeys[] = {
+      {QKeySequence::Undo, [](LineEditor& e, LineEditModel&) { e.undo(); }},
+      {QKeySequence::Redo, [](LineEditor& e, LineEditModel&) { e.redo(); }},
+      {QKeySequence::SelectAll, [](LineEditor&, LineEditModel& m) { m.selectAll(); }},
+      {QKeySequence::Copy, [](LineEditor& e, LineEditModel&) { e.copy(); }},
+      // Of the paste keys, Ctrl+Shift+Insert pastes the primary selection on X11.
+      {QKeySequence::Paste,
+       [](LineEditor& e, LineEditModel&) {
+         if (e.m_key == QKeyCombination(Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_Insert))
+           e.PastePrimary();
+         else
+           e.paste();
+       }},
+      {QKeySequence::Cut, [](LineEditor& e, LineEditModel&) { e.cut(); }},
+      // As in the stock field, what goes is put on the clipboard.
+      {QKeySequence::DeleteEndOfLine,
+       [](LineEditor& e, LineEditModel& m) {
+         m.setSelection(m.cursor(), m.text().size());
+         e.cut();
+       }},
+      {QKeySequence::MoveToStartOfLine, [](LineEditor&, LineEditModel& m) { m.home(false); }},
+      {QKeySequence::MoveToStartOfBlock, [](LineEditor&, LineEditModel& m) { m.home(false); }},
+      {QKeySequence::MoveToEndOfLine, [](LineEditor&, LineEditModel& m) { m.end(false); }},
+      {QKeySequence::MoveToEndOfBlock, [](LineEditor&, LineEditModel& m) { m.end(false); }},
+      {QKeySequence::SelectStartOfLine, [](LineEditor&, LineEditModel& m) { m.home(true); }},
+      {QKeySequence::SelectStartOfBlock, [](LineEditor&, LineEditModel& m) { m.home(true); }},
+      {QKeySequence::SelectEndOfLine, [](LineEditor&, LineEditModel& m) { m.end(true); }},
+      {QKeySequence::SelectEndOfBlock, [](LineEditor&, LineEditModel& m) { m.end(true); }},
+      {QKeySequence::MoveToNextChar, [](LineEditor&, LineEditModel& m) { m.moveRight(false); }},
+      {QKeySequence::SelectNextChar, [](LineEditor&, LineEditModel& m) { m.moveRight(true); }},
+      {QKeySequence::MoveToPreviousChar, [](LineEditor&, LineEditModel& m) { m.moveLeft(false); }},
+      {QKeySequence::SelectPreviousChar, [](LineEditor&, LineEditModel& m) { m.moveLeft(true); }},
+      {QKeySequence::MoveToNextWord, [](LineEditor&, LineEditModel& m) { m.moveWordRight(false); }},
+      {QKeySequence::MoveToPreviousWord,
+       [](LineEditor&, LineEditModel& m) { m.moveWordLeft(false); }},
+      {QKeySequence::SelectNextWord, [](LineEditor&, LineEditModel& m) { m.moveWordRight(true); }},
+      {QKeySequence::SelectPreviousWord,
+       [](LineEditor&, LineEditModel& m) { m.moveWordLeft(true); }},
+      {QKeySequence::Delete, [](LineEditor&, LineEditModel& m) { m.deleteForward(); }},
+      {QKeySequence::DeleteEndOfWord, [](LineEditor&, LineEditModel& m) { m.deleteWordForward(); }},
+      {QKeySequence::DeleteStartOfWord, [](LineEditor&, LineEditModel& m) { m.deleteWordBack(); }},
+      {QKeySequence::DeleteCompleteLine,
+       [](LineEditor& e, LineEditModel& m) {
+         m.setSelection(0, m.text().size());
+         e.cut();
+       }},
+  };
+  // The few keys that are no standard key of their own.
+  struct PlainBinding {
+    Qt::Key key;
+    // Exactly these modifiers, or kAnyOther: any that no binding before names.
+    Qt::KeyboardModifiers modifiers;
+    Command command;
+  };
+  constexpr Qt::KeyboardModifiers kAnyOther = Qt::KeyboardModifierMask;
+  static const PlainBinding kPlainKeys[] = {
+      {Qt::Key_Backspace, Qt::ControlModifier,
+       [](LineEditor&, LineEditModel& m) { m.deleteWordBack(); }},
+      {Qt::Key_Backspace, kAnyOther, [](LineEditor&, LineEditModel& m) { m.backspace(); }},
+  };
+
+  Command command = nullptr;
+  const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+  for (const Binding& binding : kStandardKeys) {
+    if (command)
+      break;
+    if (event->matches(binding.key))
+      command = binding.command;
   }
-  event->accept();
+  for (const PlainBinding& binding : kPlainKeys) {
+    if (command)
+      break;
+    if (event->key() == binding.key &&
+        (modifiers == binding.modifiers || binding.modifiers == kAnyOther))
+      command = binding.command;
+  }
+  if (command) {
+    m_key = QKeyCombination(modifiers, Qt::Key(event->key()));
+    fw::CallHandler([&] { command(*this, m_model); });
+    return true;
+  }
+  // Enter, Esc, Tab, F1 and the rest are the dialog's.
+  if (!IsTypable(event->text()) || !IsTyping(event->modifiers()))
+    return false;
+  fw::CallHandler([&] { m_model.insert(event->text(), true); });
+  return true;
+}
+
+void LineEditor::keyPressEvent(QKeyEvent* event) {
+  if (RunKey(event))
+    event->accept();
+  else
+    event->ignore();
 }
 
 void LineEditor::inputMethodEvent(QInputMethodEvent* event) {
   // What the input method is composing shows at the cursor until it commits.
   m_composing = event->preeditString();
-  update();
-  if (!event->commitString().isEmpty() || event->replacementLength() > 0) {
+  fw::CallHandler([&] {
     if (event->replacementLength() > 0) {
-      m_anchor = std::clamp<qsizetype>(m_cursor + event->replacementStart(), 0, m_text.size());
-      m_cursor = std::clamp<qsizetype>(m_anchor + event->replacementLength(), 0, m_text.size());
+      const qsizetype from = m_model.cursor() + event->replacementStart();
+      m_model.setSelection(from, from + event->replacementLength());
     }
-    ReplaceSelection(event->commitString());
-  }
+    if (!event->commitString().isEmpty() || event->replacementLength() > 0)
+      m_model.insert(event->commitString(), true);
+  });
+  EnsureCursorVisible();
+  update();
   event->accept();
 }
 
@@ -358,14 +526,18 @@ QVariant LineEditor::inputMethodQuery(Qt::InputMethodQuery query) const {
   switch (query) {
   case Qt::ImEnabled:
     return true;
-  case Qt::ImCursorRectangle:
-    return QRect(XOf(m_cursor), TextArea().top(), 1, TextArea().height());
+  case Qt::ImCursorRectangle: {
+    // As the stock field gives it: a little wider than the cursor, so that a window of the
+    // input method stands clear of it.
+    const QRect area = TextArea();
+    return QRect(qRound(XOf(m_model.cursor())) - 5, area.top(), 10, area.height());
+  }
   case Qt::ImCursorPosition:
   case Qt::ImAnchorPosition:
     // Only the characters around the cursor are handed out, so positions count from there.
-    return static_cast<int>(std::min<qsizetype>(m_cursor, 256));
+    return static_cast<int>(std::min<qsizetype>(m_model.cursor(), 256));
   case Qt::ImSurroundingText:
-    return m_text.mid(std::max<qsizetype>(0, m_cursor - 256), 512);
+    return m_model.text().mid(std::max<qsizetype>(0, m_model.cursor() - 256), 512);
   default:
     return QWidget::inputMethodQuery(query);
   }
@@ -374,30 +546,28 @@ QVariant LineEditor::inputMethodQuery(Qt::InputMethodQuery query) const {
 void LineEditor::mousePressEvent(QMouseEvent* event) {
   if (event->button() == Qt::LeftButton) {
     const QPoint at = event->position().toPoint();
+    m_mouseSelecting = true;
     if (m_doubleClicked.isValid() &&
         m_doubleClicked.elapsed() < QGuiApplication::styleHints()->mouseDoubleClickInterval() &&
         (at - m_doubleClickPoint).manhattanLength() < QApplication::startDragDistance()) {
       m_doubleClicked.invalidate();
-      selectAll();
+      m_model.selectAll();
     } else {
-      MoveCursor(PositionAt(at.x()), event->modifiers() & Qt::ShiftModifier);
+      m_model.moveTo(PositionAt(at.x()), event->modifiers() & Qt::ShiftModifier);
     }
   }
   QWidget::mousePressEvent(event);
 }
 
 void LineEditor::mouseReleaseEvent(QMouseEvent* event) {
-  if (event->button() == Qt::LeftButton)
+  if (event->button() == Qt::LeftButton) {
+    m_mouseSelecting = false;
     ExportSelection();
+  }
   // A middle click pastes the primary selection where it is made, as X11 programs do.
-  QClipboard* clipboard = QGuiApplication::clipboard();
-  if (event->button() == Qt::MiddleButton && clipboard->supportsSelection()) {
-    fw::CallHandler([&] {
-      const QString primary = clipboard->text(QClipboard::Selection);
-      MoveCursor(PositionAt(event->position().toPoint().x()), false);
-      if (!primary.isEmpty())
-        ReplaceSelection(primary);
-    });
+  if (event->button() == Qt::MiddleButton && QGuiApplication::clipboard()->supportsSelection()) {
+    m_model.moveTo(PositionAt(event->position().toPoint().x()), false, false);
+    PastePrimary();
     return;
   }
   QWidget::mouseReleaseEvent(event);
@@ -417,34 +587,24 @@ void LineEditor::dropEvent(QDropEvent* event) {
   // Text dropped from another program goes in where it is dropped.
   fw::CallHandler([&] {
     const QString dropped = event->mimeData()->text();
-    MoveCursor(PositionAt(event->position().toPoint().x()), false);
-    ReplaceSelection(dropped);
+    m_model.moveTo(PositionAt(event->position().toPoint().x()), false, false);
+    m_model.insert(dropped);
     event->acceptProposedAction();
   });
 }
 
 void LineEditor::mouseMoveEvent(QMouseEvent* event) {
   if (event->buttons() & Qt::LeftButton)
-    MoveCursor(PositionAt(event->position().toPoint().x()), true);
+    m_model.moveTo(PositionAt(event->position().toPoint().x()), true);
 }
 
 void LineEditor::mouseDoubleClickEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton)
     return;
-  // The word, or run of punctuation, that starts at or around the nearest position, without
-  // the blanks after it.
-  const qsizetype at = PositionAt(event->position().toPoint().x());
-  const qsizetype start = WordStart(std::min(at + 1, m_text.size()));
-  qsizetype end = WordEnd(start);
-  while (end > start && RunOf(m_text.at(end - 1)) == Run::Blank)
-    --end;
-  m_anchor = start;
-  m_cursor = end;
+  m_mouseSelecting = true;
+  m_model.selectWordAt(PositionAt(event->position().toPoint().x()));
   m_doubleClicked.start();
   m_doubleClickPoint = event->position().toPoint();
-  AnnounceCursor();
-  EnsureCursorVisible();
-  update();
 }
 
 void LineEditor::contextMenuEvent(QContextMenuEvent* event) {
@@ -467,6 +627,7 @@ void LineEditor::focusInEvent(QFocusEvent* event) {
 void LineEditor::focusOutEvent(QFocusEvent* event) {
   m_blink.stop();
   m_cursorShown = false;
+  m_mouseSelecting = false;
   update();
   QWidget::focusOutEvent(event);
 }
@@ -480,101 +641,6 @@ void LineEditor::timerEvent(QTimerEvent* event) {
   QWidget::timerEvent(event);
 }
 
-void LineEditor::ReplaceSelection(const QString& text, bool selected) {
-  // Memory may run out anywhere before the text changes, which leaves the field as it was;
-  // the user is told, and the program goes on.
-  fw::CallHandler([&] {
-    Edit edit{selectionStart(), selectedText(), text, selected};
-    if (edit.removed.isEmpty() && edit.inserted.isEmpty())
-      return;
-    // Typing on from the last insertion extends it, so that undo takes back a whole word.
-    const bool extends = !m_undo.empty() && edit.removed.isEmpty() &&
-                         m_undo.back().removed.isEmpty() &&
-                         m_undo.back().position + m_undo.back().inserted.size() == edit.position &&
-                         edit.inserted.size() == 1 && edit.inserted.at(0) != QLatin1Char(',');
-    if (extends)
-      m_undo.back().inserted.reserve(m_undo.back().inserted.size() + 1);
-    else
-      m_undo.reserve(m_undo.size() + 1);
-    Apply(edit, true);
-    m_redo.clear();
-    if (extends)
-      m_undo.back().inserted += edit.inserted;
-    else
-      m_undo.push_back(std::move(edit));
-  });
-}
-
-void LineEditor::DeleteTo(qsizetype position) {
-  if (hasSelection()) {
-    ReplaceSelection(QString());
-    return;
-  }
-  // Taken out from the cursor to position, which is not a selection for undo.
-  m_anchor = position;
-  ReplaceSelection(QString(), false);
-}
-
-void LineEditor::Apply(const Edit& edit, bool forward) {
-  // QString::replace allocates before it changes anything, so a failure leaves the text whole;
-  // nothing after it allocates but the notices.
-  // An edit of the whole text shares the new text instead of copying it, so that an order of
-  // millions of mice pasted into the field is held once, by the field and its undo step.
-  const QString& gone = forward ? edit.removed : edit.inserted;
-  const QString& coming = forward ? edit.inserted : edit.removed;
-  if (edit.position == 0 && gone.size() == m_text.size())
-    m_text = coming;
-  else
-    m_text.replace(edit.position, gone.size(), coming);
-  // The cursor goes after what comes; undoing selects again what was selected.
-  m_cursor = edit.position + coming.size();
-  m_anchor = !forward && edit.wasSelected ? edit.position : m_cursor;
-  // Told after the change, so that a client reading the text on the event sees the new one.
-  if (QAccessible::isActive()) {
-    QAccessibleTextUpdateEvent changed(this, static_cast<int>(edit.position), gone, coming);
-    Notify(changed);
-  }
-  AnnounceCursor();
-  m_first = std::min(m_first, m_text.size());
-  EnsureCursorVisible();
-  RestartBlinking();
-  update();
-}
-
-void LineEditor::MoveCursor(qsizetype position, bool keepAnchor) {
-  m_cursor = position;
-  if (!keepAnchor)
-    m_anchor = position;
-  AnnounceCursor();
-  EnsureCursorVisible();
-  RestartBlinking();
-  update();
-}
-
-qsizetype LineEditor::WordStart(qsizetype from) const {
-  qsizetype i = from;
-  while (i > 0 && RunOf(m_text.at(i - 1)) == Run::Blank)
-    --i;
-  if (i > 0) {
-    const Run run = RunOf(m_text.at(i - 1));
-    while (i > 0 && RunOf(m_text.at(i - 1)) == run)
-      --i;
-  }
-  return i;
-}
-
-qsizetype LineEditor::WordEnd(qsizetype from) const {
-  qsizetype i = from;
-  if (i < m_text.size()) {
-    const Run run = RunOf(m_text.at(i));
-    while (i < m_text.size() && RunOf(m_text.at(i)) == run)
-      ++i;
-  }
-  while (i < m_text.size() && RunOf(m_text.at(i)) == Run::Blank)
-    ++i;
-  return i;
-}
-
 QRect LineEditor::TextArea() const {
   QStyleOptionFrame frame;
   frame.initFrom(this);
@@ -582,77 +648,52 @@ QRect LineEditor::TextArea() const {
   return style()->subElementRect(QStyle::SE_LineEditContents, &frame, this).adjusted(2, 1, -2, -1);
 }
 
-qreal LineEditor::CharWidth(qsizetype index) const {
-  const QChar c = m_text.at(index);
-  const QFontMetricsF metrics(font());
-  return metrics.horizontalAdvance(c.category() == QChar::Other_Control ? QLatin1Char(' ') : c);
-}
-
 qsizetype LineEditor::PositionAt(int x) const {
-  qreal left = TextArea().left();
-  qsizetype i = m_first;
-  // Left of the field the text goes on as if drawn there, so that dragging past the left edge
-  // selects on and scrolls, as it does past the right one.
-  while (i > 0 && x < left) {
-    left -= CharWidth(i - 1);
-    --i;
-  }
-  while (i < m_text.size()) {
-    const qreal width = CharWidth(i);
-    if (x < left + width / 2)
-      break;
-    left += width;
-    ++i;
-  }
-  return i;
+  // Beyond the field's edges the text goes on as if drawn there, so that dragging past an edge
+  // selects on and scrolls.
+  const QRect area = TextArea();
+  const qsizetype beyond = std::max(area.left() - x, x - area.right());
+  const auto slice = Layout(m_first, std::max<qsizetype>(0, beyond));
+  const int at = slice->line.xToCursor(x - Origin(*slice), QTextLine::CursorBetweenCharacters);
+  return slice->TextPosition(at);
 }
 
-int LineEditor::XOf(qsizetype position) const {
-  // Widths add up unrounded, as the text is drawn, so that the cursor meets the glyphs.
-  qreal x = TextArea().left();
-  for (qsizetype i = m_first; i < position && i < m_text.size() && x <= width(); ++i)
-    x += CharWidth(i);
-  return qRound(x);
+qreal LineEditor::XOf(qsizetype position) const {
+  const auto slice = Layout(m_first, 0);
+  return Origin(*slice) + slice->X(position);
 }
 
 void LineEditor::EnsureCursorVisible() {
+  const qsizetype cursor = m_model.cursor();
+  if (cursor < m_first) {
+    m_first = cursor;
+    return;
+  }
   const QRect area = TextArea();
-  if (m_cursor < m_first) {
-    m_first = m_cursor;
+  const qreal room = area.width() - 1;
+  const bool rtl = m_model.isRightToLeft();
+  // Lay out from as far back as the field could show, and move the first character in sight
+  // on until the cursor fits.
+  const qsizetype inSight = area.width() + 1;
+  const qsizetype from = std::max(m_first, cursor - inSight);
+  const auto slice = Layout(from, 0);
+  const qreal cursorX = slice->X(cursor);
+  const auto distance = [&](qsizetype first) {
+    const qreal x = slice->X(first);
+    return rtl ? x - cursorX : cursorX - x;
+  };
+  if (m_first >= slice->start && distance(m_first) <= room)
     return;
-  }
-  // Measure back from the cursor only as far as the field is wide.
-  qreal room = area.width() - 1;
-  qsizetype first = m_cursor;
-  while (first > m_first && room - CharWidth(first - 1) >= 0)
-    room -= CharWidth(--first);
+  qsizetype first = std::max(from, slice->start);
+  while (first < cursor && distance(first) > room)
+    first = slice->TextPosition(
+        slice->layout.nextCursorPosition(static_cast<int>(slice->Display(first))));
   m_first = first;
-}
-
-void LineEditor::AnnounceCursor() {
-  const qsizetype start = selectionStart();
-  const qsizetype end = selectionEnd();
-  const bool moved = m_cursor != m_announcedCursor;
-  const bool reselected = start != m_announcedStart || end != m_announcedEnd;
-  m_announcedCursor = m_cursor;
-  m_announcedStart = start;
-  m_announcedEnd = end;
-  if (!QAccessible::isActive())
-    return;
-  if (reselected) {
-    QAccessibleTextSelectionEvent selected(this, static_cast<int>(start), static_cast<int>(end));
-    selected.setCursorPosition(static_cast<int>(m_cursor));
-    Notify(selected);
-  }
-  if (moved) {
-    QAccessibleTextCursorEvent cursorMoved(this, static_cast<int>(m_cursor));
-    Notify(cursorMoved);
-  }
 }
 
 void LineEditor::ExportSelection() {
   QClipboard* clipboard = QGuiApplication::clipboard();
-  if (!hasSelection() || !clipboard->supportsSelection())
+  if (!m_model.hasSelection() || !clipboard->supportsSelection())
     return;
   try {
     clipboard->setText(selectedText(), QClipboard::Selection);

@@ -1,6 +1,8 @@
 // LineEditor: the single-line edit control, which stays quick with texts of millions of
-// characters because it measures and draws only the part in sight.
+// characters because it lays out, measures and draws only the part in sight.
 #pragma once
+
+#include "lineeditmodel.h"
 
 #include <QBasicTimer>
 #include <QElapsedTimer>
@@ -8,9 +10,10 @@
 #include <QString>
 #include <QWidget>
 
-#include <vector>
+#include <memory>
 
 class QMenu;
+class QTextLayout;
 
 namespace fw {
 
@@ -19,8 +22,9 @@ class LineEditor : public QWidget {
 
 public:
   explicit LineEditor(QWidget* parent = nullptr);
+  ~LineEditor() override;
 
-  QString text() const { return m_text; }
+  QString text() const { return m_model.text(); }
   void setFrame(bool frame) {
     m_frame = frame;
     update();
@@ -28,17 +32,17 @@ public:
   // Replaces the text, puts the cursor at its end and forgets the undo history.
   void setText(const QString& text);
 
-  int cursorPosition() const { return static_cast<int>(m_cursor); }
-  bool hasSelectedText() const { return hasSelection(); }
-  int selectionStart() const { return static_cast<int>(std::min(m_cursor, m_anchor)); }
-  int selectionEnd() const { return static_cast<int>(std::max(m_cursor, m_anchor)); }
-  QString selectedText() const;
+  int cursorPosition() const { return static_cast<int>(m_model.cursor()); }
+  bool hasSelectedText() const { return m_model.hasSelection(); }
+  int selectionStart() const { return static_cast<int>(m_model.selectionStart()); }
+  int selectionEnd() const { return static_cast<int>(m_model.selectionEnd()); }
+  QString selectedText() const { return m_model.selectedText(); }
   // Selects from anchor to cursor; equal positions just place the cursor.
   void setSelection(int anchor, int cursor);
   void selectAll();
 
-  // Replaces the selection with text (or inserts it at the cursor), as typing does.
-  void insert(const QString& text) { ReplaceSelection(text); }
+  // Replaces the selection with text (or inserts it at the cursor), as pasting does.
+  void insert(const QString& text);
 
   // Where the character at index is drawn; for the parts of the text out of sight the
   // rectangle lies outside the field.
@@ -80,63 +84,47 @@ protected:
   void focusInEvent(QFocusEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;
   void timerEvent(QTimerEvent* event) override;
+  void changeEvent(QEvent* event) override;
 
 private:
-  // One edit: at position, removed was taken out and inserted put in.
-  struct Edit {
-    qsizetype position;
-    QString removed;
-    QString inserted;
-    // Whether removed was selected, which undoing selects again.
-    bool wasSelected;
-  };
+  // A stretch of the text around what is in sight, laid out as one line by Qt.
+  struct Slice;
 
-  bool hasSelection() const { return m_cursor != m_anchor; }
-
-  // Replaces the selection with text, as typing and pasting do, and records it for undo;
-  // selected is false where the "selection" is only the characters next to the cursor that a
-  // delete key takes, which undoing then does not select again.
-  void ReplaceSelection(const QString& text, bool selected = true);
-  // Deletes the selection, or without one the characters from the cursor to position.
-  void DeleteTo(qsizetype position);
-  void Apply(const Edit& edit, bool forward);
-  // Undoes or redoes the last edit of from and moves it to to.
-  void Step(std::vector<Edit>& from, std::vector<Edit>& to, bool forward);
-  void MoveCursor(qsizetype position, bool keepAnchor);
-  qsizetype WordStart(qsizetype from) const;
-  qsizetype WordEnd(qsizetype from) const;
+  // Runs the command that key stands for; false when it is not the field's.
+  bool RunKey(QKeyEvent* event);
+  // The one place that follows an operation of the model: accessibility, the primary
+  // selection, scrolling, blinking and repainting.
+  void Changed(const LineEditModel::Change& change);
+  void PastePrimary();
 
   QRect TextArea() const;
-  // The width of the character at index as drawn; control characters show as blanks.
-  qreal CharWidth(qsizetype index) const;
+  // Lays out the text around from, with margin characters more on either side.
+  std::unique_ptr<Slice> Layout(qsizetype from, qsizetype margin) const;
+  // Where the line is drawn: the x at which the slice's line starts.
+  qreal Origin(const Slice& slice) const;
   qsizetype PositionAt(int x) const;
-  int XOf(qsizetype position) const;
+  qreal XOf(qsizetype position) const;
   void EnsureCursorVisible();
   void RestartBlinking();
-  // Tells assistive technology where the cursor and the selection are now, if they moved.
-  void AnnounceCursor();
   // Makes what the user selected the primary selection, as X11 programs do.
   void ExportSelection();
 
-  QString m_text;
+  LineEditModel m_model;
+  // The key whose command runs, for the commands that tell its variants apart.
+  QKeyCombination m_key;
   // What an input method is composing, shown at the cursor but not yet part of the text.
   QString m_composing;
-  qsizetype m_cursor = 0;
-  qsizetype m_anchor = 0;
-  // The first character in sight.
+  // The first character in sight, at the leading edge of the field: left in a line that
+  // runs left to right, right in one that runs right to left.
   qsizetype m_first = 0;
-  std::vector<Edit> m_undo;
-  std::vector<Edit> m_redo;
   QBasicTimer m_blink;
   bool m_cursorShown = false;
+  // While the left button selects, the primary selection waits for its release.
+  bool m_mouseSelecting = false;
   // A press soon after a double click near its place is a triple click, which selects all.
   QElapsedTimer m_doubleClicked;
   QPoint m_doubleClickPoint;
   bool m_frame = true;
-  // Cursor and selection as last told to assistive technology.
-  qsizetype m_announcedCursor = 0;
-  qsizetype m_announcedStart = 0;
-  qsizetype m_announcedEnd = 0;
 };
 
 } // namespace fw

@@ -106,6 +106,14 @@ void TestLineEditor::keys_data() {
                         << QList<Step>{Type(",2"), Key(Qt::Key_Z, ctrl), Key(Qt::Key_Y, ctrl)}
                         << "1,2" << 3 << "";
   QTest::newRow("umlautKeepsItsCharacter") << "" << QList<Step>{Type("1,ä")} << "1,ä" << 3 << "";
+  // A typed text that starts with a surrogate (an emoji) goes in, and moves go over it whole.
+  QTest::newRow("emojiTyped") << "3," << QList<Step>{Type("😀")} << "3,😀" << 4 << "";
+  QTest::newRow("leftOverEmoji") << "3,😀" << QList<Step>{Key(Qt::Key_Left, shift)} << "3,😀" << 2
+                                 << "😀";
+  QTest::newRow("backspaceEmoji") << "3,😀" << QList<Step>{Key(Qt::Key_Backspace)} << "3," << 2
+                                  << "";
+  QTest::newRow("zeroWidthJoinerTyped")
+      << "👨" << QList<Step>{Type("\u200D👩")} << "👨\u200D👩" << 5 << "";
 }
 
 void TestLineEditor::keys() {
@@ -117,11 +125,15 @@ void TestLineEditor::keys() {
       QTest::keyClick(m_editor.get(), step.key, step.modifiers);
       continue;
     }
-    // Qt Test types only ASCII, so other characters arrive as the key events a layout sends.
-    for (const QChar c : step.typed) {
+    // Qt Test types only ASCII, so other characters arrive as the key events a layout sends,
+    // one code point each.
+    for (qsizetype i = 0; i < step.typed.size(); ++i) {
+      const QChar c = step.typed.at(i);
+      const qsizetype length = c.isHighSurrogate() ? 2 : 1;
       QKeyEvent press(QEvent::KeyPress, c.unicode() < 128 ? c.toUpper().unicode() : 0,
-                      Qt::NoModifier, QString(c));
+                      Qt::NoModifier, step.typed.mid(i, length));
       QApplication::sendEvent(m_editor.get(), &press);
+      i += length - 1;
     }
   }
   QTEST(m_editor->text(), "text");

@@ -1,0 +1,326 @@
+// Tests of the edit model alone, without a window: whole-character steps, word moves, deletes,
+// undo and what each operation reports.
+#include "qt/lineeditmodel.h"
+
+#include <QTest>
+
+using fw::LineEditModel;
+
+namespace {
+
+// Plays one operation named as in the tables: "left", "shift+right", "type:x" (typed),
+// "insert:x" (pasted), "backspace", "delete", "wordBack", "wordForward", "undo", "redo" and
+// the word moves "wordLeft", "wordRight" with "shift+" too.
+void Play(LineEditModel& model, const QString& operation) {
+  const bool shift = operation.startsWith(QLatin1String("shift+"));
+  const QString name = shift ? operation.mid(6) : operation;
+  if (name == QLatin1String("left"))
+    model.moveLeft(shift);
+  else if (name == QLatin1String("right"))
+    model.moveRight(shift);
+  else if (name == QLatin1String("wordLeft"))
+    model.moveWordLeft(shift);
+  else if (name == QLatin1String("wordRight"))
+    model.moveWordRight(shift);
+  else if (name == QLatin1String("home"))
+    model.home(shift);
+  else if (name == QLatin1String("end"))
+    model.end(shift);
+  else if (name.startsWith(QLatin1String("type:")))
+    model.insert(name.mid(5), true);
+  else if (name.startsWith(QLatin1String("insert:")))
+    model.insert(name.mid(7));
+  else if (name == QLatin1String("backspace"))
+    model.backspace();
+  else if (name == QLatin1String("delete"))
+    model.deleteForward();
+  else if (name == QLatin1String("wordBack"))
+    model.deleteWordBack();
+  else if (name == QLatin1String("wordForward"))
+    model.deleteWordForward();
+  else if (name == QLatin1String("undo"))
+    model.undo();
+  else if (name == QLatin1String("redo"))
+    model.redo();
+  else
+    QFAIL(qPrintable(QStringLiteral("no operation ") + operation));
+}
+
+// Types text one character (code point) at a time, as keys send it.
+QStringList Typed(const QString& text) {
+  QStringList operations;
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const qsizetype length = text.at(i).isHighSurrogate() ? 2 : 1;
+    operations << QStringLiteral("type:") + text.mid(i, length);
+    i += length - 1;
+  }
+  return operations;
+}
+
+const QString kEmoji = QStringLiteral("\U0001F600");                // 😀
+const QString kThumbToned = QStringLiteral("\U0001F44D\U0001F3FD"); // 👍🏽
+const QString kFamily =
+    QStringLiteral("\U0001F468\u200D\U0001F469\u200D\U0001F467"); // 👨‍👩‍👧
+const QString kFlags = QStringLiteral("\U0001F1E9\U0001F1EA\U0001F1EB\U0001F1F7"); // 🇩🇪🇫🇷
+const QString kAccented = QStringLiteral("e\u0301");                               // é, decomposed
+const QString kShalom = QStringLiteral("\u05E9\u05DC\u05D5\u05DD");                // שלום
+const QString kSalam = QStringLiteral("\u0633\u0644\u0627\u0645");                 // سلام
+
+} // namespace
+
+class TestLineEditModel : public QObject {
+  Q_OBJECT
+
+private slots:
+  void operations_data();
+  void operations();
+  void characterSteps_data();
+  void characterSteps();
+  void eachOperationReportsOnce_data();
+  void eachOperationReportsOnce();
+  void direction_data();
+  void direction();
+  void stepsInAHugeTextStayNearTheCursor();
+};
+
+void TestLineEditModel::operations_data() {
+  QTest::addColumn<QString>("start");
+  // Where the cursor starts; the anchor starts there too.
+  QTest::addColumn<int>("at");
+  QTest::addColumn<QStringList>("operations");
+  QTest::addColumn<QString>("text");
+  QTest::addColumn<int>("cursor");
+  QTest::addColumn<int>("anchor");
+
+  const QString e3 = QStringLiteral("3,") + kEmoji;
+  // Moving over one whole character.
+  QTest::newRow("leftOverEmoji") << e3 << 4 << QStringList{"left"} << e3 << 2 << 2;
+  QTest::newRow("rightOverEmoji") << e3 << 2 << QStringList{"right"} << e3 << 4 << 4;
+  QTest::newRow("leftOverToned") << kThumbToned << 4 << QStringList{"left"} << kThumbToned << 0
+                                 << 0;
+  QTest::newRow("leftOverFamily") << kFamily << 8 << QStringList{"left"} << kFamily << 0 << 0;
+  QTest::newRow("leftOverOneFlag") << kFlags << 8 << QStringList{"left"} << kFlags << 4 << 4;
+  QTest::newRow("rightOverAccent") << kAccented << 0 << QStringList{"right"} << kAccented << 2 << 2;
+  QTest::newRow("selectEmoji") << e3 << 4 << QStringList{"shift+left"} << e3 << 2 << 4;
+  QTest::newRow("leftCollapsesToStart")
+      << QStringLiteral("1,2,3") << 5 << QStringList{"shift+home", "left"} << "1,2,3" << 0 << 0;
+  QTest::newRow("rightCollapsesToEnd")
+      << QStringLiteral("1,2,3") << 1 << QStringList{"shift+end", "shift+left", "right"} << "1,2,3"
+      << 4 << 4;
+  // In a right-to-left line, right goes back in the text and left forward.
+  QTest::newRow("rightInHebrewGoesBack")
+      << kShalom << 4 << QStringList{"right"} << kShalom << 3 << 3;
+  QTest::newRow("leftInHebrewGoesOn") << kShalom << 1 << QStringList{"left"} << kShalom << 2 << 2;
+  QTest::newRow("wordRightInArabicGoesBack")
+      << QStringLiteral("1,") + kSalam << 6 << QStringList{"wordRight"}
+      << QStringLiteral("1,") + kSalam << 2 << 2;
+  // Word moves: separators are a word of their own, blanks are stepped over.
+  QTest::newRow("wordRight") << QStringLiteral("12,345 6") << 0
+                             << QStringList{"wordRight", "wordRight", "wordRight"} << "12,345 6"
+                             << 7 << 7;
+  QTest::newRow("wordLeft") << QStringLiteral("12, 345") << 7 << QStringList{"wordLeft", "wordLeft"}
+                            << "12, 345" << 2 << 2;
+  QTest::newRow("wordOverEmoji") << kEmoji + QStringLiteral(",1") << 0 << QStringList{"wordRight"}
+                                 << kEmoji + QStringLiteral(",1") << 2 << 2;
+  // Deleting: Backspace takes one code point, as the stock field does; Delete a whole
+  // character.
+  QTest::newRow("backspaceEmoji") << e3 << 4 << QStringList{"backspace"} << "3," << 2 << 2;
+  QTest::newRow("backspaceAccentAlone")
+      << kAccented << 2 << QStringList{"backspace"} << "e" << 1 << 1;
+  QTest::newRow("backspaceTone") << kThumbToned << 4 << QStringList{"backspace"}
+                                 << QStringLiteral("\U0001F44D") << 2 << 2;
+  QTest::newRow("deleteAccented") << kAccented + QStringLiteral("x") << 0 << QStringList{"delete"}
+                                  << "x" << 0 << 0;
+  QTest::newRow("deleteFamily") << kFamily + QStringLiteral(",") << 0 << QStringList{"delete"}
+                                << "," << 0 << 0;
+  QTest::newRow("deleteWordBack") << QStringLiteral("12,345") << 6 << QStringList{"wordBack"}
+                                  << "12," << 3 << 3;
+  QTest::newRow("deleteWordForward")
+      << QStringLiteral("12,345") << 0 << QStringList{"wordForward"} << ",345" << 0 << 0;
+  QTest::newRow("backspaceSelection")
+      << QStringLiteral("12,345") << 6 << QStringList{"shift+wordLeft", "backspace"} << "12," << 3
+      << 3;
+  // Typing, and undo a word at a time.
+  QTest::newRow("typeEmoji") << QStringLiteral("1,") << 2 << QStringList{"type:" + kEmoji}
+                             << QStringLiteral("1,") + kEmoji << 4 << 4;
+  QTest::newRow("undoTakesBackANumber")
+      << QString() << 0 << Typed(QStringLiteral("2,33")) + QStringList{"undo"} << "2" << 1 << 1;
+  QTest::newRow("undoTwice") << QString() << 0
+                             << Typed(QStringLiteral("2,33")) + QStringList{"undo", "undo"} << ""
+                             << 0 << 0;
+  QTest::newRow("undoAfterBlank") << QString() << 0
+                                  << Typed(QStringLiteral("ab cd")) + QStringList{"undo"} << "ab"
+                                  << 2 << 2;
+  QTest::newRow("undoTypedEmojis")
+      << QStringLiteral("1,") << 2 << Typed(kEmoji + kEmoji) + QStringList{"undo"} << "1," << 2
+      << 2;
+  QTest::newRow("moveEndsTypingStep")
+      << QString() << 0
+      << Typed(QStringLiteral("12")) + QStringList{"left", "right"} + Typed(QStringLiteral("3")) +
+             QStringList{"undo"}
+      << "12" << 2 << 2;
+  QTest::newRow("pasteIsAStepOfItsOwn")
+      << QString() << 0 << Typed(QStringLiteral("12")) + QStringList{"insert:34", "undo"} << "12"
+      << 2 << 2;
+  QTest::newRow("undoDeleteSelectsAgain")
+      << QStringLiteral("1,2") << 3 << QStringList{"shift+home", "delete", "undo"} << "1,2" << 3
+      << 0;
+  QTest::newRow("undoBackspaceDoesNotSelect")
+      << QStringLiteral("1,2") << 3 << QStringList{"backspace", "undo"} << "1,2" << 3 << 3;
+  QTest::newRow("redo") << QStringLiteral("1") << 1
+                        << Typed(QStringLiteral("5")) + QStringList{"undo", "redo"} << "15" << 2
+                        << 2;
+  QTest::newRow("editForgetsRedo")
+      << QStringLiteral("1") << 1
+      << Typed(QStringLiteral("5")) + QStringList{"undo", "insert:7", "redo"} << "17" << 2 << 2;
+  QTest::newRow("nothingToUndo") << QStringLiteral("5") << 1 << QStringList{"undo"} << "5" << 1
+                                 << 1;
+}
+
+void TestLineEditModel::operations() {
+  QFETCH(QString, start);
+  QFETCH(int, at);
+  QFETCH(QStringList, operations);
+  LineEditModel model;
+  model.setText(start);
+  model.setSelection(at, at);
+  for (const QString& operation : operations)
+    Play(model, operation);
+  QTEST(model.text(), "text");
+  QTEST(static_cast<int>(model.cursor()), "cursor");
+  QTEST(static_cast<int>(model.anchor()), "anchor");
+}
+
+void TestLineEditModel::characterSteps_data() {
+  QTest::addColumn<QString>("text");
+  // Every position where a character starts, the text's end included.
+  QTest::addColumn<QList<int>>("boundaries");
+  QTest::newRow("digits") << QStringLiteral("1,23") << QList<int>{0, 1, 2, 3, 4};
+  QTest::newRow("emojis") << kEmoji + QStringLiteral(",") + kEmoji << QList<int>{0, 2, 3, 5};
+  QTest::newRow("toned") << kThumbToned + kThumbToned << QList<int>{0, 4, 8};
+  QTest::newRow("family") << QStringLiteral("1") + kFamily + QStringLiteral("2")
+                          << QList<int>{0, 1, 9, 10};
+  QTest::newRow("flags") << kFlags << QList<int>{0, 4, 8};
+  QTest::newRow("accents") << QStringLiteral("e\u0301\u0323,a\u0308") << QList<int>{0, 3, 4, 6};
+  QTest::newRow("hebrewWithPoints")
+      << QStringLiteral("\u05E9\u05C1\u05B8\u05DC") << QList<int>{0, 3, 4};
+  QTest::newRow("crlf") << QStringLiteral("1\r\n2") << QList<int>{0, 1, 3, 4};
+  QTest::newRow("hangulJamo") << QStringLiteral("\u1100\u1161\u11A8,") << QList<int>{0, 3, 4};
+}
+
+void TestLineEditModel::characterSteps() {
+  QFETCH(QString, text);
+  QFETCH(QList<int>, boundaries);
+  LineEditModel model;
+  model.setText(text);
+  for (qsizetype i = 0; i + 1 < boundaries.size(); ++i) {
+    QCOMPARE(model.nextCharacter(boundaries[i]), boundaries[i + 1]);
+    QCOMPARE(model.previousCharacter(boundaries[i + 1]), boundaries[i]);
+  }
+  // From inside a character, the steps go to its edges.
+  for (qsizetype i = 0; i + 1 < boundaries.size(); ++i) {
+    for (int inside = boundaries[i] + 1; inside < boundaries[i + 1]; ++inside) {
+      QCOMPARE(model.nextCharacter(inside), boundaries[i + 1]);
+      QCOMPARE(model.previousCharacter(inside), boundaries[i]);
+    }
+  }
+}
+
+void TestLineEditModel::eachOperationReportsOnce_data() {
+  QTest::addColumn<QString>("operation");
+  QTest::addColumn<bool>("text");
+  QTest::addColumn<int>("position");
+  QTest::addColumn<QString>("removed");
+  QTest::addColumn<QString>("inserted");
+  QTest::addColumn<bool>("cursorMoved");
+  QTest::addColumn<bool>("selectionChanged");
+  QTest::addColumn<bool>("bySelecting");
+  // The field is "12,34" with "34" selected, cursor at the end.
+  QTest::newRow("typeOverSelection") << "type:5" << true << 3 << "34"
+                                     << "5" << true << true << false;
+  QTest::newRow("backspaceSelection") << "backspace" << true << 3 << "34"
+                                      << "" << true << true << false;
+  QTest::newRow("selectMore") << "shift+wordLeft" << false << 0 << ""
+                              << "" << true << true << true;
+  QTest::newRow("collapse") << "right" << false << 0 << ""
+                            << "" << false << true << true;
+  QTest::newRow("moveAndCollapse") << "home" << false << 0 << ""
+                                   << "" << true << true << true;
+  QTest::newRow("undoNothing") << "undo" << false << -1 << ""
+                               << "" << false << false << false;
+}
+
+void TestLineEditModel::eachOperationReportsOnce() {
+  QFETCH(QString, operation);
+  QFETCH(int, position);
+  LineEditModel model;
+  model.setText(QStringLiteral("12,34"));
+  model.setSelection(3, 5);
+  QList<LineEditModel::Change> heard;
+  model.setListener([&](const LineEditModel::Change& change) { heard.append(change); });
+  Play(model, operation);
+  if (position < 0) {
+    QVERIFY(heard.isEmpty());
+    return;
+  }
+  QCOMPARE(heard.size(), 1);
+  const LineEditModel::Change& change = heard.front();
+  QTEST(change.text, "text");
+  if (change.text) {
+    QCOMPARE(change.position, position);
+    QTEST(change.removed, "removed");
+    QTEST(change.inserted, "inserted");
+  }
+  QTEST(change.cursorMoved, "cursorMoved");
+  QTEST(change.selectionChanged, "selectionChanged");
+  QTEST(change.bySelecting, "bySelecting");
+}
+
+void TestLineEditModel::direction_data() {
+  QTest::addColumn<QString>("start");
+  QTest::addColumn<QStringList>("operations");
+  QTest::addColumn<bool>("rightToLeft");
+  QTest::newRow("digitsOnly") << QStringLiteral("1,2") << QStringList{} << false;
+  QTest::newRow("hebrewAfterDigits")
+      << QStringLiteral("1,") + kShalom + QStringLiteral(",2") << QStringList{} << true;
+  QTest::newRow("latinFirst") << QStringLiteral("a") + kShalom << QStringList{} << false;
+  QTest::newRow("isolatedHebrewIsSkipped")
+      << QStringLiteral("\u2067") + kShalom + QStringLiteral("\u2069a") << QStringList{} << false;
+  QTest::newRow("typedInFront") << QStringLiteral("1,2") << QStringList{"home", "type:\u05E9"}
+                                << true;
+  QTest::newRow("strongLetterTakenOut")
+      << kSalam + QStringLiteral("a")
+      << QStringList{"home", "shift+left", "shift+left", "shift+left", "shift+left", "delete"}
+      << false;
+  QTest::newRow("latinTypedBehind") << kSalam << QStringList{"type:a"} << true;
+  QTest::newRow("undoneBack") << QStringLiteral("1") << QStringList{"home", "type:\u05E9", "undo"}
+                              << false;
+}
+
+void TestLineEditModel::direction() {
+  QFETCH(QString, start);
+  QFETCH(QStringList, operations);
+  LineEditModel model;
+  model.setText(start);
+  for (const QString& operation : operations)
+    Play(model, operation);
+  QTEST(model.isRightToLeft(), "rightToLeft");
+}
+
+void TestLineEditModel::stepsInAHugeTextStayNearTheCursor() {
+  // Ten million characters of digits and commas, with an emoji in the middle: the steps find
+  // it whole and cost no more than near the start.
+  QString text = QString(5000000, QLatin1Char('7'));
+  text += kThumbToned + QString(5000000, QLatin1Char(','));
+  LineEditModel model;
+  model.setText(text);
+  model.setSelection(5000004, 5000004);
+  model.moveLeft(false);
+  QCOMPARE(model.cursor(), 5000000);
+  model.moveRight(true);
+  QCOMPARE(model.selectedText(), kThumbToned);
+  QCOMPARE(model.previousCharacter(text.size()), text.size() - 1);
+}
+
+QTEST_GUILESS_MAIN(TestLineEditModel)
+#include "tst_lineeditmodel.moc"
