@@ -356,14 +356,13 @@ qreal LineEditor::Origin(const Slice& slice) const {
   const bool rtl = m_model.isRightToLeft();
   const qreal natural = slice.line.naturalTextWidth();
   if (slice.start == 0 && slice.end == m_model.text().size() && m_first == 0) {
-    // A text that fits is placed as the stock field places it: at the leading edge, clear of
-    // the glyphs' overhang.
+    // A text that fits is placed as the stock field places it: at the leading edge, where
+    // "fits" leaves room for the glyphs' overhang.
     const QFontMetrics metrics(font());
     const int overhangLeft = std::max(0, -metrics.minLeftBearing());
     const int overhangRight = std::max(0, -metrics.minRightBearing());
     if (qRound(natural) + 1 + overhangLeft + overhangRight <= area.width())
-      return rtl ? area.left() + area.width() - qRound(natural) - 2 - overhangRight
-                 : area.left() + overhangLeft;
+      return rtl ? area.left() + area.width() - qRound(natural) - 2 : area.left();
   }
   // Otherwise the first character in sight stands at the leading edge.
   const qreal first = slice.X(m_first);

@@ -222,6 +222,8 @@ private slots:
   void sameAsStock();
   void differsOnPurpose_data();
   void differsOnPurpose();
+  void drawnWhereStockDrawsIt_data();
+  void drawnWhereStockDrawsIt();
 
 private:
   QWidget m_window;
@@ -380,6 +382,55 @@ void TestStockField::differsOnPurpose() {
   QFETCH(QString, oursText);
   QCOMPARE(Run(m_stock, start, actions).text.size(), stockLength);
   QCOMPARE(Run(m_ours, start, actions).text, oursText);
+}
+
+void TestStockField::drawnWhereStockDrawsIt_data() {
+  QTest::addColumn<QString>("text");
+  QTest::newRow("digits") << QStringLiteral("12,345,6");
+  QTest::newRow("emoji") << QStringLiteral("3,\U0001F600,1");
+  QTest::newRow("emojiWithTone") << QStringLiteral("1,\U0001F44D\U0001F3FD,2");
+  QTest::newRow("emojiFamily") << QStringLiteral("1,\U0001F468\u200D\U0001F469\u200D\U0001F467,2");
+  QTest::newRow("combiningAccents") << QStringLiteral("e\u0301,a\u0308\u0323,1");
+  QTest::newRow("hebrew") << QStringLiteral("1,\u05E9\u05DC\u05D5\u05DD,2");
+  QTest::newRow("arabic") << QStringLiteral("1,\u0633\u0644\u0627\u0645,2");
+  QTest::newRow("hebrewAfterLatin") << QStringLiteral("ab \u05E9\u05DC\u05D5\u05DD 12");
+  QTest::newRow("cjk") << QStringLiteral("1,\u4E2D\u6587,2");
+}
+
+void TestStockField::drawnWhereStockDrawsIt() {
+  // Both fields lay the text out through Qt's text engine: the cursor at every position
+  // stands where the stock field has it, and a click at every pixel lands where it lands there.
+  QFETCH(QString, text);
+  m_stock->setText(text);
+  m_ours->setText(text);
+  const int y = m_ours->height() / 2;
+  for (int position = 0; position <= text.size(); ++position) {
+    m_stock->setCursorPosition(position);
+    m_ours->setSelection(position, position);
+    m_stock->repaint();
+    if (m_stock->cursorPosition() != position)
+      continue; // inside a character, which the stock field does not place the cursor in
+    const QRect stock = m_stock->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+    const QRect ours = m_ours->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+    QVERIFY2(std::abs(stock.x() - ours.x()) <= 1,
+             qPrintable(QStringLiteral("cursor at %1: stock x %2, ours %3")
+                            .arg(position)
+                            .arg(stock.x())
+                            .arg(ours.x())));
+  }
+  m_stock->setCursorPosition(0);
+  m_ours->setSelection(0, 0);
+  m_stock->repaint();
+  int differing = 0;
+  QString first;
+  for (int x = 0; x < m_ours->width(); ++x) {
+    const int stock = m_stock->cursorPositionAt(QPoint(x, y));
+    const int ours = m_ours->cursorPositionAt(QPoint(x, y));
+    if (stock != ours && ++differing == 1)
+      first = QStringLiteral("at x %1: stock %2, ours %3").arg(x).arg(stock).arg(ours);
+  }
+  QVERIFY2(differing == 0,
+           qPrintable(QStringLiteral("%1 pixels differ, first ").arg(differing) + first));
 }
 
 QTEST_MAIN(TestStockField)
