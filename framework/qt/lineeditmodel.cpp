@@ -253,11 +253,22 @@ void LineEditModel::deleteForward() {
 }
 
 void LineEditModel::deleteWordBack() {
-  DeleteTo(hasSelection() ? m_cursor : previousWord(m_cursor));
+  DeleteWordTo(previousWord(m_cursor));
 }
 
 void LineEditModel::deleteWordForward() {
-  DeleteTo(hasSelection() ? m_cursor : nextWord(m_cursor));
+  DeleteWordTo(nextWord(m_cursor));
+}
+
+void LineEditModel::DeleteWordTo(qsizetype position) {
+  // As the stock field does it: the selection is extended to position and taken out; where
+  // that selects nothing, only the cursor moves.
+  const qsizetype from = std::min(m_anchor, position);
+  const qsizetype to = std::max(m_anchor, position);
+  if (from == to)
+    moveTo(position, true, false);
+  else
+    Replace(from, to, QString(), true, false);
 }
 
 void LineEditModel::DeleteTo(qsizetype position) {

@@ -73,7 +73,7 @@ public:
   void backspace();
   // Delete: the selection, or the whole character after the cursor.
   void deleteForward();
-  // Deletes from the cursor to the start or end of its word (the selection, if any, instead).
+  // Deletes from the anchor to the start or end of the cursor's word.
   void deleteWordBack();
   void deleteWordForward();
 
@@ -102,6 +102,7 @@ private:
   void Replace(qsizetype from, qsizetype to, const QString& text, bool selected, bool typed);
   // Deletes the selection, or without one from the cursor to position.
   void DeleteTo(qsizetype position);
+  void DeleteWordTo(qsizetype position);
   void Apply(const Edit& edit, bool forward);
   // Undoes or redoes the last edit of from and moves it to to.
   void Step(std::vector<Edit>& from, std::vector<Edit>& to, bool forward);

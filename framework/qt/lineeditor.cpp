@@ -509,6 +509,9 @@ void LineEditor::inputMethodEvent(QInputMethodEvent* event) {
   // What the input method is composing shows at the cursor until it commits.
   m_composing = event->preeditString();
   fw::CallHandler([&] {
+    // Composing replaces the selection, as the stock field does.
+    if (!m_composing.isEmpty())
+      m_model.removeSelection();
     if (event->replacementLength() > 0) {
       const qsizetype from = m_model.cursor() + event->replacementStart();
       m_model.setSelection(from, from + event->replacementLength());
