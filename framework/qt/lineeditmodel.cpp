@@ -174,7 +174,7 @@ void LineEditModel::setSelection(qsizetype anchor, qsizetype cursor) {
   const qsizetype oldAnchor = m_anchor;
   m_anchor = std::clamp<qsizetype>(anchor, 0, m_text.size());
   m_cursor = std::clamp<qsizetype>(cursor, 0, m_text.size());
-  m_typingGoesOn = false;
+  m_lastKind = Kind::Other;
   Report({}, oldCursor, oldAnchor);
 }
 
@@ -184,7 +184,7 @@ void LineEditModel::moveTo(qsizetype position, bool keepAnchor, bool bySelecting
   m_cursor = std::clamp<qsizetype>(position, 0, m_text.size());
   if (!keepAnchor)
     m_anchor = m_cursor;
-  m_typingGoesOn = false;
+  m_lastKind = Kind::Other;
   Change change;
   change.bySelecting = bySelecting;
   Report(std::move(change), oldCursor, oldAnchor);
@@ -195,7 +195,7 @@ void LineEditModel::selectAll() {
   const qsizetype oldAnchor = m_anchor;
   m_anchor = 0;
   m_cursor = m_text.size();
-  m_typingGoesOn = false;
+  m_lastKind = Kind::Other;
   Change change;
   change.bySelecting = true;
   Report(std::move(change), oldCursor, oldAnchor);
@@ -213,7 +213,7 @@ void LineEditModel::selectWordAt(qsizetype position) {
   const qsizetype oldAnchor = m_anchor;
   m_anchor = start;
   m_cursor = end;
-  m_typingGoesOn = false;
+  m_lastKind = Kind::Other;
   Change change;
   change.bySelecting = true;
   Report(std::move(change), oldCursor, oldAnchor);
@@ -229,12 +229,12 @@ void LineEditModel::MoveCharacter(bool forward, bool keepAnchor, bool towardsEnd
 }
 
 void LineEditModel::insert(const QString& text, bool typed) {
-  Replace(selectionStart(), selectionEnd(), text, true, typed);
+  Replace(selectionStart(), selectionEnd(), text, typed ? Kind::Typing : Kind::Other);
 }
 
 void LineEditModel::removeSelection() {
   if (hasSelection())
-    Replace(selectionStart(), selectionEnd(), QString(), true, false);
+    Replace(selectionStart(), selectionEnd(), QString(), Kind::SelectionTaken);
 }
 
 void LineEditModel::backspace() {
@@ -268,7 +268,7 @@ void LineEditModel::DeleteWordTo(qsizetype position) {
   if (from == to)
     moveTo(position, true, false);
   else
-    Replace(from, to, QString(), true, false);
+    Replace(from, to, QString(), Kind::SelectionTaken, m_anchor, position);
 }
 
 void LineEditModel::DeleteTo(qsizetype position) {
@@ -278,7 +278,8 @@ void LineEditModel::DeleteTo(qsizetype position) {
   }
   // Taken out from the cursor to position, which is not a selection for undo.
   if (position != m_cursor)
-    Replace(std::min(position, m_cursor), std::max(position, m_cursor), QString(), false, false);
+    Replace(std::min(position, m_cursor), std::max(position, m_cursor), QString(),
+            position < m_cursor ? Kind::Backspacing : Kind::Deleting);
 }
 
 void LineEditModel::undo() {
@@ -294,40 +295,73 @@ void LineEditModel::Step(std::vector<Edit>& from, std::vector<Edit>& to, bool fo
     return;
   // Room first, so that nothing can fail once the text has changed.
   to.reserve(to.size() + 1);
-  Apply(from.back(), forward);
+  // What undo selects again becomes the primary selection, as when the user selects it.
+  Apply(from.back(), forward, true);
   to.push_back(std::move(from.back()));
   from.pop_back();
-  m_typingGoesOn = false;
+  m_lastKind = Kind::Other;
 }
 
-void LineEditModel::Replace(qsizetype from, qsizetype to, const QString& text, bool selected,
-                            bool typed) {
+void LineEditModel::Replace(qsizetype from, qsizetype to, const QString& text, Kind kind,
+                            qsizetype anchorBefore, qsizetype cursorBefore) {
   // Memory may run out anywhere before the text changes, which leaves everything as it was.
-  Edit edit{from, m_text.mid(from, to - from), text, selected};
+  Edit edit{from, m_text.mid(from, to - from), text, anchorBefore < 0 ? m_anchor : anchorBefore,
+            cursorBefore < 0 ? m_cursor : cursorBefore};
   if (edit.removed.isEmpty() && edit.inserted.isEmpty())
     return;
-  // Typing on where the last typing stopped goes on the same undo step, so that undo takes
-  // back what was typed in one go; a typed separator or blank starts a step of its own. In
-  // a list of numbers separated by commas, undo therefore takes back one number with the
-  // comma before it, not a whole order typed without a pause.
-  const bool extends = typed && m_typingGoesOn && !m_undo.empty() && edit.removed.isEmpty() &&
-                       m_undo.back().removed.isEmpty() &&
-                       m_undo.back().position + m_undo.back().inserted.size() == edit.position &&
-                       !IsWordSeparator(text.front()) && !IsBlank(text.front());
-  if (extends)
-    m_undo.back().inserted.reserve(m_undo.back().inserted.size() + text.size());
-  else
+  // A run of typing, of Backspace or of Delete without a move between goes on one undo step,
+  // and so does such a run after a selection was taken out, as in the stock field. But a
+  // typed separator or blank starts a step of its own, so that undo takes back what was typed
+  // a word at a time: in a list of numbers separated by commas one number with the comma
+  // before it, not a whole order typed without a pause.
+  const bool runs = kind == Kind::Typing || kind == Kind::Backspacing || kind == Kind::Deleting;
+  Edit* last = m_undo.empty() || !runs || (m_lastKind != kind && m_lastKind != Kind::SelectionTaken)
+                   ? nullptr
+                   : &m_undo.back();
+  bool extends = false;
+  if (last) {
+    const qsizetype lastEnd = last->position + last->inserted.size();
+    switch (kind) {
+    case Kind::Typing:
+      extends = edit.removed.isEmpty() && lastEnd == from && !IsWordSeparator(text.front()) &&
+                !IsBlank(text.front());
+      break;
+    case Kind::Backspacing:
+      extends = last->inserted.isEmpty() && to == last->position;
+      break;
+    case Kind::Deleting:
+      extends = last->inserted.isEmpty() && from == last->position;
+      break;
+    case Kind::Other:
+    case Kind::SelectionTaken:
+      break;
+    }
+  }
+  // The joined text is made before anything changes.
+  QString joined;
+  if (extends) {
+    if (kind == Kind::Typing)
+      joined = last->inserted + text;
+    else
+      joined =
+          kind == Kind::Backspacing ? edit.removed + last->removed : last->removed + edit.removed;
+  } else {
     m_undo.reserve(m_undo.size() + 1);
+  }
   Apply(edit, true);
   m_redo.clear();
-  if (extends)
-    m_undo.back().inserted += edit.inserted;
-  else
+  if (!extends) {
     m_undo.push_back(std::move(edit));
-  m_typingGoesOn = typed;
+  } else if (kind == Kind::Typing) {
+    last->inserted = std::move(joined);
+  } else {
+    last->removed = std::move(joined);
+    last->position = std::min(last->position, from);
+  }
+  m_lastKind = kind;
 }
 
-void LineEditModel::Apply(const Edit& edit, bool forward) {
+void LineEditModel::Apply(const Edit& edit, bool forward, bool bySelecting) {
   const QString& gone = forward ? edit.removed : edit.inserted;
   const QString& coming = forward ? edit.inserted : edit.removed;
   const qsizetype oldCursor = m_cursor;
@@ -340,11 +374,13 @@ void LineEditModel::Apply(const Edit& edit, bool forward) {
     m_text = coming;
   else
     m_text.replace(edit.position, gone.size(), coming);
-  // The cursor goes after what comes; undoing selects again what was selected.
-  m_cursor = edit.position + coming.size();
-  m_anchor = !forward && edit.wasSelected ? edit.position : m_cursor;
+  // The cursor goes after what comes; undoing puts cursor and selection back as they were.
+  m_cursor = forward ? edit.position + coming.size() : edit.cursorBefore;
+  m_anchor = forward ? m_cursor : edit.anchorBefore;
   UpdateDirection(edit.position, gone.size(), coming.size());
-  Report({true, edit.position, gone, coming}, oldCursor, oldAnchor);
+  Change change{true, edit.position, gone, coming};
+  change.bySelecting = bySelecting;
+  Report(std::move(change), oldCursor, oldAnchor);
 }
 
 void LineEditModel::UpdateDirection(qsizetype position, qsizetype removed, qsizetype inserted) {

@@ -89,21 +89,28 @@ public:
   qsizetype previousWord(qsizetype position) const;
 
 private:
-  // One edit: at position, removed was taken out and inserted put in.
+  // What made an edit, which decides whether the next one goes on the same undo step.
+  // Other is an edit of its own, such as a paste; SelectionTaken a selection taken out, which
+  // the run of typing or deleting that follows joins.
+  enum class Kind { Other, Typing, Backspacing, Deleting, SelectionTaken };
+  // One edit: at position, removed was taken out and inserted put in; undoing it puts the
+  // anchor and cursor back where they were before.
   struct Edit {
     qsizetype position;
     QString removed;
     QString inserted;
-    // Whether removed was selected, which undoing selects again.
-    bool wasSelected;
+    qsizetype anchorBefore;
+    qsizetype cursorBefore;
   };
 
-  // Replaces from to to with text and records it; selected as in Edit.
-  void Replace(qsizetype from, qsizetype to, const QString& text, bool selected, bool typed);
+  // Replaces from to to with text and records it for undo. Undoing it puts anchor and cursor
+  // at anchorBefore and cursorBefore, by default where they are now.
+  void Replace(qsizetype from, qsizetype to, const QString& text, Kind kind,
+               qsizetype anchorBefore = -1, qsizetype cursorBefore = -1);
   // Deletes the selection, or without one from the cursor to position.
   void DeleteTo(qsizetype position);
   void DeleteWordTo(qsizetype position);
-  void Apply(const Edit& edit, bool forward);
+  void Apply(const Edit& edit, bool forward, bool bySelecting = false);
   // Undoes or redoes the last edit of from and moves it to to.
   void Step(std::vector<Edit>& from, std::vector<Edit>& to, bool forward);
   void MoveCharacter(bool forward, bool keepAnchor, bool towardsEnd);
@@ -124,8 +131,8 @@ private:
   // The index of the first letter with a strong direction, or -1 when there is none.
   qsizetype m_firstStrong = -1;
   bool m_firstStrongIsRtl = false;
-  // Whether the last operation was typing, which further typing at its end goes on with.
-  bool m_typingGoesOn = false;
+  // What the last operation was; a move or undo ends a run of typing or deleting.
+  Kind m_lastKind = Kind::Other;
   std::vector<Edit> m_undo;
   std::vector<Edit> m_redo;
   Listener m_listener;

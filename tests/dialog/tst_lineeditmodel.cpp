@@ -163,8 +163,20 @@ void TestLineEditModel::operations_data() {
       << QString() << 0 << Typed(QStringLiteral("12")) + QStringList{"insert:34", "undo"} << "12"
       << 2 << 2;
   QTest::newRow("undoDeleteSelectsAgain")
-      << QStringLiteral("1,2") << 3 << QStringList{"shift+home", "delete", "undo"} << "1,2" << 3
+      << QStringLiteral("1,2") << 3 << QStringList{"shift+home", "delete", "undo"} << "1,2" << 0
+      << 3;
+  QTest::newRow("undoBackspacesTogether")
+      << QStringLiteral("12345") << 5 << QStringList{"backspace", "backspace", "undo"} << "12345"
+      << 5 << 5;
+  QTest::newRow("undoDeletesTogether")
+      << QStringLiteral("12345") << 0 << QStringList{"delete", "delete", "undo"} << "12345" << 0
       << 0;
+  QTest::newRow("moveSeparatesBackspaces")
+      << QStringLiteral("12345") << 5 << QStringList{"backspace", "left", "backspace", "undo"}
+      << "1234" << 3 << 3;
+  QTest::newRow("typingOverSelectionGoesOn")
+      << QStringLiteral("12345") << 5 << QStringList{"shift+left", "type:a", "type:b", "undo"}
+      << "12345" << 4 << 5;
   QTest::newRow("undoBackspaceDoesNotSelect")
       << QStringLiteral("1,2") << 3 << QStringList{"backspace", "undo"} << "1,2" << 3 << 3;
   QTest::newRow("redo") << QStringLiteral("1") << 1

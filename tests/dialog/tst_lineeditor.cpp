@@ -101,7 +101,7 @@ void TestLineEditor::keys_data() {
   QTest::newRow("nothingToUndo") << "5" << QList<Step>{Key(Qt::Key_Z, ctrl)} << "5" << 1 << "";
   QTest::newRow("undoDeleteSelectsItAgain")
       << "1,2" << QList<Step>{Key(Qt::Key_Home, shift), Key(Qt::Key_Delete), Key(Qt::Key_Z, ctrl)}
-      << "1,2" << 3 << "1,2";
+      << "1,2" << 0 << "1,2";
   QTest::newRow("redo") << "1"
                         << QList<Step>{Type(",2"), Key(Qt::Key_Z, ctrl), Key(Qt::Key_Y, ctrl)}
                         << "1,2" << 3 << "";

@@ -534,6 +534,8 @@ QString Name(const Action& action) {
 
 // Whether a typed piece starts a new undo step in the order field but not in the stock field.
 bool StartsWordOfItsOwn(const QString& typed) {
+  if (typed.isEmpty())
+    return false;
   const QChar c = typed.front();
   return c.isSpace() || (c.unicode() < 128 && c.isPunct());
 }
@@ -555,10 +557,8 @@ Outcome Observe(Field* field) {
 void TestStockField::randomWalk_data() {
   QTest::addColumn<int>("seed");
   // More seeds to try by hand: STOCKFIELD_SEEDS=101,102,... (STOCKFIELD_STEPS sets the steps
-  // per seed). These seeds walk without a difference; many others still find one, in undo
-  // after typing over a selection, word moves next to joined emoji, and drags over CJK and
-  // right-to-left text.
-  QList<int> seeds{2, 7, 10};
+  // per seed).
+  QList<int> seeds{1, 2, 3};
   const QByteArray more = qgetenv("STOCKFIELD_SEEDS");
   if (!more.isEmpty()) {
     seeds.clear();
@@ -580,8 +580,9 @@ void TestStockField::randomWalk() {
                         : 60;
   QStyleHints* hints = QGuiApplication::styleHints();
   const int interval = hints->mouseDoubleClickInterval();
-  // Short double-click times keep the walk quick; both fields read the same setting.
-  hints->setMouseDoubleClickInterval(60);
+  // Shorter double-click times keep the walk quick; both fields read the same setting, and it
+  // leaves room enough for a triple click sent by the test to come in time.
+  hints->setMouseDoubleClickInterval(200);
   const auto restore = qScopeGuard([&] { hints->setMouseDoubleClickInterval(interval); });
   Walker walker(static_cast<std::uint64_t>(seed));
   const QString start = RandomText(walker, 3 + walker.Below(4));
@@ -590,26 +591,36 @@ void TestStockField::randomWalk() {
   QGuiApplication::clipboard()->setText(QStringLiteral("clip"));
   QGuiApplication::clipboard()->setText(QStringLiteral("primary"), QClipboard::Selection);
   bool undoDiffers = false;
-  bool lastWasTyping = false;
+  QStringList played;
   int resyncs = 0;
   for (int step = 1; step <= steps; ++step) {
     const Action action = RandomStep(walker, m_stock->text().size());
     const Outcome before = Observe(m_stock);
+    played << QStringLiteral("%1: %2").arg(step).arg(Name(action));
     const QString clipboard = QGuiApplication::clipboard()->text();
     const QString primary = QGuiApplication::clipboard()->text(QClipboard::Selection);
     Outcome ignored;
+    // Composing ends in a commit (of nothing, when cancelled) within the same step, since
+    // mouse presses during composing go to the input method, not to the fields.
+    const Action commit{Action::Commit, 0, {}, walker.Below(3) ? RandomText(walker, 1) : QString()};
+    const bool composing = action.kind == Action::Compose;
+    if (composing)
+      played.last() += QStringLiteral(", then ") + Name(commit);
     m_stock->setFocus();
     Play(m_stock, action, ignored);
+    if (composing)
+      Play(m_stock, commit, ignored);
     const Outcome stock = Observe(m_stock);
     QGuiApplication::clipboard()->setText(clipboard);
     QGuiApplication::clipboard()->setText(primary, QClipboard::Selection);
     m_ours->setFocus();
     Play(m_ours, action, ignored);
+    if (composing)
+      Play(m_ours, commit, ignored);
     const Outcome ours = Observe(m_ours);
     const bool typing = action.kind == Action::Type;
-    if (typing && lastWasTyping && StartsWordOfItsOwn(action.text))
+    if ((typing || action.kind == Action::Commit) && StartsWordOfItsOwn(action.text))
       undoDiffers = true;
-    lastWasTyping = typing;
     const bool isUndo = action.kind == Action::Key &&
                         (action.key == Qt::Key_Z || action.key == Qt::Key_Y) &&
                         (action.modifiers & Qt::ControlModifier);
@@ -621,6 +632,7 @@ void TestStockField::randomWalk() {
       m_ours->setSelection(end, end);
       m_stock->setCursorPosition(end);
       undoDiffers = false;
+      played << QStringLiteral("(both start again from \"%1\")").arg(stock.text);
       ++resyncs;
       continue;
     }
@@ -631,7 +643,8 @@ void TestStockField::randomWalk() {
                            .arg(step)
                            .arg(Name(action), start, QString::fromUtf8(Describe(stock)),
                                 QString::fromUtf8(Describe(ours)))
-                           .arg(QString::fromUtf8(Describe(before)))));
+                           .arg(QString::fromUtf8(Describe(before))) +
+                       QStringLiteral("\n  steps: ") + played.join(QStringLiteral("; "))));
     }
   }
   qInfo("seed %d: %d steps alike, %d undos differing on purpose", seed, steps, resyncs);
@@ -648,6 +661,7 @@ void TestStockField::drawnWhereStockDrawsIt_data() {
   QTest::newRow("arabic") << QStringLiteral("1,\u0633\u0644\u0627\u0645,2");
   QTest::newRow("hebrewAfterLatin") << QStringLiteral("ab \u05E9\u05DC\u05D5\u05DD 12");
   QTest::newRow("cjk") << QStringLiteral("1,\u4E2D\u6587,2");
+  QTest::newRow("latinInHebrewLine") << QStringLiteral("7,345 \u05E9\u05DCx x   ");
 }
 
 void TestStockField::drawnWhereStockDrawsIt() {
