@@ -124,6 +124,7 @@ LineEditor::~LineEditor() = default;
 
 void LineEditor::setText(const QString& text) {
   m_first = 0;
+  m_scroll = 0;
   m_model.setText(text);
 }
 
@@ -351,22 +352,25 @@ std::unique_ptr<LineEditor::Slice> LineEditor::Layout(qsizetype from, qsizetype 
   return slice;
 }
 
+bool LineEditor::Fits(const Slice& slice) const {
+  // Whether the whole text fits, with room for the glyphs' overhang, as the stock field asks.
+  if (slice.start != 0 || slice.end != m_model.text().size())
+    return false;
+  const QFontMetrics metrics(font());
+  const int overhang =
+      std::max(0, -metrics.minLeftBearing()) + std::max(0, -metrics.minRightBearing());
+  return qRound(slice.line.naturalTextWidth()) + 1 + overhang <= TextArea().width();
+}
+
 qreal LineEditor::Origin(const Slice& slice) const {
   const QRect area = TextArea();
-  const bool rtl = m_model.isRightToLeft();
-  const qreal natural = slice.line.naturalTextWidth();
-  if (slice.start == 0 && slice.end == m_model.text().size() && m_first == 0) {
-    // A text that fits is placed as the stock field places it: at the leading edge, where
-    // "fits" leaves room for the glyphs' overhang.
-    const QFontMetrics metrics(font());
-    const int overhangLeft = std::max(0, -metrics.minLeftBearing());
-    const int overhangRight = std::max(0, -metrics.minRightBearing());
-    if (qRound(natural) + 1 + overhangLeft + overhangRight <= area.width())
-      return rtl ? area.left() + area.width() - qRound(natural) - 2 : area.left();
-  }
-  // Otherwise the first character in sight stands at the leading edge.
-  const qreal first = slice.X(m_first);
-  return rtl ? area.right() + 1 - first : area.left() - first;
+  // A text that fits is placed as the stock field places it, at the leading edge.
+  if (Fits(slice))
+    return m_model.isRightToLeft()
+               ? area.left() + area.width() - qRound(slice.line.naturalTextWidth()) - 2
+               : area.left();
+  // Otherwise the field's left edge lies m_scroll pixels right of the first character.
+  return area.left() - (slice.X(m_first) + m_scroll);
 }
 
 void LineEditor::paintEvent(QPaintEvent* /*event*/) {
@@ -666,30 +670,45 @@ qreal LineEditor::XOf(qsizetype position) const {
 }
 
 void LineEditor::EnsureCursorVisible() {
+  // The stock field's scrolling, measured from the first character instead of the line's
+  // start: the cursor stays in sight, at the edge it left by, and no room is left empty right
+  // of the text's end.
+  const QRect area = TextArea();
+  const int width = area.width();
   const qsizetype cursor = m_model.cursor();
-  if (cursor < m_first) {
+  const qsizetype inSight = width + 1;
+  if (cursor < m_first - inSight || cursor > m_first + 2 * inSight) {
+    // Far away: the cursor comes in at the edge it was beyond.
+    m_scroll = cursor > m_first ? -(width - 1) : 0;
     m_first = cursor;
+  }
+  const auto slice = Layout(m_first, inSight);
+  if (Fits(*slice)) {
+    m_first = 0;
+    m_scroll = 0;
     return;
   }
-  const QRect area = TextArea();
-  const qreal room = area.width() - 1;
-  const bool rtl = m_model.isRightToLeft();
-  // Lay out from as far back as the field could show, and move the first character in sight
-  // on until the cursor fits.
-  const qsizetype inSight = area.width() + 1;
-  const qsizetype from = std::max(m_first, cursor - inSight);
-  const auto slice = Layout(from, 0);
-  const qreal cursorX = slice->X(cursor);
-  const auto distance = [&](qsizetype first) {
-    const qreal x = slice->X(first);
-    return rtl ? x - cursorX : cursorX - x;
-  };
-  if (m_first >= slice->start && distance(m_first) <= room)
-    return;
-  qsizetype first = std::max(from, slice->start);
-  while (first < cursor && distance(first) > room)
-    first = slice->TextPosition(
-        slice->layout.nextCursorPosition(static_cast<int>(slice->Display(first))));
+  const qreal base = slice->X(m_first);
+  const int cursorX = qRound(slice->X(cursor) - base);
+  qreal scroll = m_scroll;
+  if (cursorX - scroll >= width) {
+    scroll = cursorX - width + 1;
+  } else if (cursorX - scroll < 0) {
+    scroll = cursorX;
+  } else if (slice->end == m_model.text().size()) {
+    const QFontMetrics metrics(font());
+    const qreal used = slice->line.naturalTextWidth() - base + 1 +
+                       std::max(0, -metrics.minLeftBearing()) +
+                       std::max(0, -metrics.minRightBearing());
+    if (used - scroll < width)
+      scroll = used - width + 1;
+  }
+  if (slice->start == 0)
+    scroll = std::max(scroll, -base);
+  // The character at the left edge becomes the one measured from.
+  const qreal left = base + scroll;
+  const qsizetype first = slice->TextPosition(slice->line.xToCursor(left));
+  m_scroll = left - slice->X(first);
   m_first = first;
 }
 

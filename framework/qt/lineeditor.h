@@ -102,6 +102,7 @@ private:
   std::unique_ptr<Slice> Layout(qsizetype from, qsizetype margin) const;
   // Where the line is drawn: the x at which the slice's line starts.
   qreal Origin(const Slice& slice) const;
+  bool Fits(const Slice& slice) const;
   qsizetype PositionAt(int x) const;
   qreal XOf(qsizetype position) const;
   void EnsureCursorVisible();
@@ -114,9 +115,10 @@ private:
   QKeyCombination m_key;
   // What an input method is composing, shown at the cursor but not yet part of the text.
   QString m_composing;
-  // The first character in sight, at the leading edge of the field: left in a line that
-  // runs left to right, right in one that runs right to left.
+  // Where the text is scrolled to: the field's left edge lies m_scroll pixels right of where
+  // the line puts the cursor position m_first, a position near that edge.
   qsizetype m_first = 0;
+  qreal m_scroll = 0;
   QBasicTimer m_blink;
   bool m_cursorShown = false;
   // While the left button selects, the primary selection waits for its release.
