@@ -115,8 +115,21 @@ bool IsBlank(QChar c) {
 // tells its direction.
 qsizetype FindStrong(const QString& text, qsizetype from, qsizetype to, bool& rtl) {
   int isolates = 0;
+  const char16_t* units = reinterpret_cast<const char16_t*>(text.constData());
   for (qsizetype i = from; i < to; ++i) {
-    char32_t code = text.at(i).unicode();
+    // Digits, blanks, commas and the other characters below 'A' have no strong direction;
+    // an order of millions of mice is passed over in blocks of eight of them.
+    while (i + 8 <= to) {
+      char16_t any = 0;
+      for (int k = 0; k < 8; ++k)
+        any |= static_cast<char16_t>(units[i + k] >= 0x41);
+      if (any)
+        break;
+      i += 8;
+    }
+    if (i >= to)
+      break;
+    char32_t code = units[i];
     if (QChar::isHighSurrogate(code) && i + 1 < to && text.at(i + 1).isLowSurrogate())
       code = QChar::surrogateToUcs4(text.at(i), text.at(i + 1));
     switch (QChar::direction(code)) {
@@ -370,8 +383,14 @@ void LineEditModel::Apply(const Edit& edit, bool forward, bool bySelecting) {
   // whole; nothing after it allocates.
   // An edit of the whole text shares the new text instead of copying it, so that an order of
   // millions of mice pasted into the field is held once, by the field and its undo step.
+  // A pure insertion or removal goes through insert and remove, which at the text's start
+  // use the room Qt keeps before it instead of moving the whole text.
   if (edit.position == 0 && gone.size() == m_text.size())
     m_text = coming;
+  else if (gone.isEmpty())
+    m_text.insert(edit.position, coming);
+  else if (coming.isEmpty())
+    m_text.remove(edit.position, gone.size());
   else
     m_text.replace(edit.position, gone.size(), coming);
   // The cursor goes after what comes; undoing puts cursor and selection back as they were.
