@@ -296,6 +296,14 @@ void TestLineEditModel::direction_data() {
   QTest::newRow("hebrewAfterDigits")
       << QStringLiteral("1,") + kShalom + QStringLiteral(",2") << QStringList{} << true;
   QTest::newRow("latinFirst") << QStringLiteral("a") + kShalom << QStringList{} << false;
+  // Digits and commas are passed over eight at a time: a letter in or right after such a
+  // block is still found.
+  QTest::newRow("latinWordInABlock")
+      << QStringLiteral("abcdefgh12345678") + kShalom << QStringList{} << false;
+  QTest::newRow("latinRightAfterABlock")
+      << QStringLiteral("1,2,3,4,a") + kShalom << QStringList{} << false;
+  QTest::newRow("hebrewAfterLongOrder")
+      << QStringLiteral("1,2,3,4,5,6,7,8,9,10,11,12,") + kShalom << QStringList{} << true;
   QTest::newRow("isolatedHebrewIsSkipped")
       << QStringLiteral("\u2067") + kShalom + QStringLiteral("\u2069a") << QStringList{} << false;
   QTest::newRow("typedInFront") << QStringLiteral("1,2") << QStringList{"home", "type:\u05E9"}
