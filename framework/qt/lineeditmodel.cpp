@@ -197,7 +197,10 @@ void LineEditModel::moveTo(qsizetype position, bool keepAnchor, bool bySelecting
   m_cursor = std::clamp<qsizetype>(position, 0, m_text.size());
   if (!keepAnchor)
     m_anchor = m_cursor;
-  m_lastKind = Kind::Other;
+  // Only a move ends a run of typing or deleting; staying put, as a drop at the cursor does,
+  // goes on with it, as in the stock field.
+  if (m_cursor != oldCursor)
+    m_lastKind = Kind::Other;
   Change change;
   change.bySelecting = bySelecting;
   Report(std::move(change), oldCursor, oldAnchor);
@@ -208,7 +211,8 @@ void LineEditModel::selectAll() {
   const qsizetype oldAnchor = m_anchor;
   m_anchor = 0;
   m_cursor = m_text.size();
-  m_lastKind = Kind::Other;
+  if (!m_text.isEmpty())
+    m_lastKind = Kind::Other;
   Change change;
   change.bySelecting = true;
   Report(std::move(change), oldCursor, oldAnchor);
@@ -226,7 +230,8 @@ void LineEditModel::selectWordAt(qsizetype position) {
   const qsizetype oldAnchor = m_anchor;
   m_anchor = start;
   m_cursor = end;
-  m_lastKind = Kind::Other;
+  if (start != oldCursor || end != start)
+    m_lastKind = Kind::Other;
   Change change;
   change.bySelecting = true;
   Report(std::move(change), oldCursor, oldAnchor);

@@ -594,7 +594,8 @@ void LineEditor::dropEvent(QDropEvent* event) {
   fw::CallHandler([&] {
     const QString dropped = event->mimeData()->text();
     m_model.moveTo(PositionAt(event->position().toPoint().x()), false, false);
-    m_model.insert(dropped);
+    // Typing on after a drop goes on its undo step, as in the stock field.
+    m_model.insert(dropped, true);
     event->acceptProposedAction();
   });
 }

@@ -11,6 +11,7 @@
 #include <QTest>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cstdint>
 
 using fw::LineEditor;
@@ -532,12 +533,11 @@ QString Name(const Action& action) {
   return name;
 }
 
-// Whether a typed piece starts a new undo step in the order field but not in the stock field.
-bool StartsWordOfItsOwn(const QString& typed) {
-  if (typed.isEmpty())
-    return false;
-  const QChar c = typed.front();
-  return c.isSpace() || (c.unicode() < 128 && c.isPunct());
+// Whether typing text makes a new undo step in the order field but not in the stock field:
+// it holds a separator or blank.
+bool StartsWordsOfTheirOwn(const QString& typed) {
+  return std::any_of(typed.begin(), typed.end(),
+                     [](QChar c) { return c.isSpace() || (c.unicode() < 128 && c.isPunct()); });
 }
 
 template <typename Field>
@@ -619,7 +619,7 @@ void TestStockField::randomWalk() {
       Play(m_ours, commit, ignored);
     const Outcome ours = Observe(m_ours);
     const bool typing = action.kind == Action::Type;
-    if ((typing || action.kind == Action::Commit) && StartsWordOfItsOwn(action.text))
+    if ((typing || action.kind == Action::Commit) && StartsWordsOfTheirOwn(action.text))
       undoDiffers = true;
     const bool isUndo = action.kind == Action::Key &&
                         (action.key == Qt::Key_Z || action.key == Qt::Key_Y) &&
