@@ -558,7 +558,7 @@ void TestStockField::randomWalk_data() {
   QTest::addColumn<int>("seed");
   // More seeds to try by hand: STOCKFIELD_SEEDS=101,102,... (STOCKFIELD_STEPS sets the steps
   // per seed).
-  QList<int> seeds{1, 2, 3};
+  QList<int> seeds{1, 2, 3, 4, 5, 6, 7, 8, 9};
   const QByteArray more = qgetenv("STOCKFIELD_SEEDS");
   if (!more.isEmpty()) {
     seeds.clear();
