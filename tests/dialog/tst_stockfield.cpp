@@ -1,6 +1,9 @@
 // The order field beside Qt's stock line edit: the same keys, mouse actions, drops and input
 // method events played on both must leave the same text, cursor, selection and clipboards.
 #include "qt/lineeditor.h"
+#include "qt/lineeditoraccessible.h"
+
+#include <QAccessible>
 
 #include <QApplication>
 #include <QClipboard>
@@ -238,6 +241,8 @@ private slots:
   void drawnWhereStockDrawsIt();
   void randomWalk_data();
   void randomWalk();
+  void accessibleCharactersAsStock_data() { drawnWhereStockDrawsIt_data(); }
+  void accessibleCharactersAsStock();
 
 private:
   QWidget m_window;
@@ -246,6 +251,8 @@ private:
 };
 
 void TestStockField::initTestCase() {
+  // As the program does, before any interface of a field is asked for.
+  QAccessible::installFactory(fw::LineEditorAccessible::Factory);
   auto* layout = new QVBoxLayout(&m_window);
   m_ours = new LineEditor(&m_window);
   m_stock = new QLineEdit(&m_window);
@@ -698,6 +705,28 @@ void TestStockField::drawnWhereStockDrawsIt() {
   }
   QVERIFY2(differing == 0,
            qPrintable(QStringLiteral("%1 pixels differ, first ").arg(differing) + first));
+}
+
+void TestStockField::accessibleCharactersAsStock() {
+  // Assistive technology counts offsets in the same units and finds the same whole
+  // characters around every offset in both fields.
+  QFETCH(QString, text);
+  m_stock->setText(text);
+  m_ours->setText(text);
+  QAccessibleTextInterface* stock = QAccessible::queryAccessibleInterface(m_stock)->textInterface();
+  QAccessibleTextInterface* ours = QAccessible::queryAccessibleInterface(m_ours)->textInterface();
+  QVERIFY(stock && ours);
+  QCOMPARE(ours->characterCount(), stock->characterCount());
+  for (int offset = 0; offset < stock->characterCount(); ++offset) {
+    int stockStart = 0, stockEnd = 0, ourStart = 0, ourEnd = 0;
+    const QString stockCharacter =
+        stock->textAtOffset(offset, QAccessible::CharBoundary, &stockStart, &stockEnd);
+    const QString ourCharacter =
+        ours->textAtOffset(offset, QAccessible::CharBoundary, &ourStart, &ourEnd);
+    QCOMPARE(ourCharacter, stockCharacter);
+    QCOMPARE(ourStart, stockStart);
+    QCOMPARE(ourEnd, stockEnd);
+  }
 }
 
 QTEST_MAIN(TestStockField)
