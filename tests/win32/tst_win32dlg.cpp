@@ -14,6 +14,7 @@
 #include <winver.h>
 
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -62,6 +63,65 @@ TEST(Win32Dialog, StartsCentredFixedAndFocused) {
     EXPECT_EQ(TextOf(script.field()), L"");
     EXPECT_EQ(TextOf(script.button()), L"&Statistik");
     EXPECT_TRUE(SendMessageW(window, WM_GETICON, ICON_BIG, 0));
+  });
+}
+
+// The rightmost column of a width × height picture that paint draws into, in which a pixel
+// differs from the top left one (the background); -1 for none.
+int RightmostInk(int width, int height, const std::function<void(HDC)>& paint) {
+  BITMAPINFO info{};
+  info.bmiHeader = {sizeof(BITMAPINFOHEADER), width, -height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+  void* bits = nullptr;
+  HDC dc = CreateCompatibleDC(nullptr);
+  HBITMAP picture = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  const HGDIOBJ old = SelectObject(dc, picture);
+  paint(dc);
+  GdiFlush();
+  const auto* pixels = static_cast<const std::uint32_t*>(bits);
+  int rightmost = -1;
+  for (int y = 0; y < height; ++y)
+    for (int x = rightmost + 1; x < width; ++x)
+      if (pixels[y * width + x] != pixels[0])
+        rightmost = x;
+  SelectObject(dc, old);
+  DeleteObject(picture);
+  DeleteDC(dc);
+  return rightmost;
+}
+
+TEST(Win32Dialog, LabelShownWhole) {
+  // What the label draws of its text in the template's font at the template's width ends where
+  // the whole text, drawn without a limit, ends.
+  CTallyDlg dialog;
+  RunDialog(dialog, [](const Script& script) {
+    HWND label = nullptr;
+    for (HWND child = GetWindow(script.dialog(), GW_CHILD); child;
+         child = GetWindow(child, GW_HWNDNEXT))
+      if (ClassOf(child) == L"Static")
+        label = child;
+    ASSERT_TRUE(label);
+    const std::wstring text = TextOf(label);
+    EXPECT_EQ(text, L"Ankunftsreihenfolge:");
+    RECT shown{};
+    GetClientRect(label, &shown);
+    const HFONT font = reinterpret_cast<HFONT>(SendMessageW(label, WM_GETFONT, 0, 0));
+    const int drawn = RightmostInk(shown.right, shown.bottom, [&](HDC dc) {
+      SendMessageW(label, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT);
+    });
+    const int whole = RightmostInk(4 * shown.right, shown.bottom, [&](HDC dc) {
+      RECT all{0, 0, 4 * shown.right, shown.bottom};
+      FillRect(dc, &all, GetSysColorBrush(COLOR_WINDOW));
+      SelectObject(dc, font);
+      DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &all,
+                DT_LEFT | DT_SINGLELINE | DT_NOPREFIX);
+    });
+    wchar_t face[LF_FACESIZE] = {};
+    LOGFONTW logical{};
+    GetObjectW(font, sizeof(logical), &logical);
+    std::wcsncpy(face, logical.lfFaceName, LF_FACESIZE - 1);
+    EXPECT_GT(whole, 0);
+    EXPECT_EQ(drawn, whole) << "font " << std::string(face, face + std::wcslen(face)) << ", label "
+                            << shown.right << " pixels wide";
   });
 }
 
