@@ -19,18 +19,53 @@ namespace {
 constexpr int kListId = 100;
 constexpr int kIconId = 101;
 
-int MessageFontHeight() {
+// Everything below is in pixels at the system's DPI, the unit that the work area, the message
+// font and the window frames all come in, so that the choice of box and the scrolling box's
+// height follow from the same numbers at any DPI.
+
+// The height of a line of the message font, which message boxes draw their text in.
+int MessageLineHeight() {
   NONCLIENTMETRICSW metrics{};
   metrics.cbSize = sizeof(metrics);
   SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof(metrics), &metrics, 0);
-  const int height = metrics.lfMessageFont.lfHeight;
-  return (height < 0 ? -height : height) + 3;
+  HFONT font = CreateFontIndirectW(&metrics.lfMessageFont);
+  HDC dc = GetDC(nullptr);
+  const HGDIOBJ old = SelectObject(dc, font);
+  TEXTMETRICW text{};
+  GetTextMetricsW(dc, &text);
+  SelectObject(dc, old);
+  ReleaseDC(nullptr, dc);
+  DeleteObject(font);
+  const int height = static_cast<int>(text.tmHeight);
+  if (height > 0)
+    return height;
+  const int asked = metrics.lfMessageFont.lfHeight;
+  return asked < 0 ? -asked : asked;
 }
 
-RECT WorkArea() {
+// The scrolling box's rows: a line with a pixel of room above and below.
+int RowHeight() {
+  return MessageLineHeight() + 2;
+}
+
+int WorkAreaHeight() {
   RECT area{};
   SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0);
-  return area;
+  return static_cast<int>(area.bottom - area.top);
+}
+
+// What the frame of a box adds to the height of its inside: caption and borders.
+int FrameHeight() {
+  RECT frame{0, 0, 100, 100};
+  AdjustWindowRectEx(&frame, WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME, FALSE,
+                     WS_EX_DLGMODALFRAME);
+  return static_cast<int>(frame.bottom - frame.top) - 100;
+}
+
+// What a plain box adds to its lines of text: the frame, the room above and below the text
+// and the row of its button, which the system lays out in lines of the message font.
+int PlainBoxChrome() {
+  return FrameHeight() + 5 * MessageLineHeight();
 }
 
 struct ScrollBox {
@@ -96,8 +131,7 @@ INT_PTR CALLBACK BoxProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam
     return TRUE;
   }
   case WM_MEASUREITEM:
-    reinterpret_cast<MEASUREITEMSTRUCT*>(lParam)->itemHeight =
-        static_cast<UINT>(MessageFontHeight());
+    reinterpret_cast<MEASUREITEMSTRUCT*>(lParam)->itemHeight = static_cast<UINT>(RowHeight());
     return TRUE;
   case WM_DRAWITEM: {
     const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
@@ -141,28 +175,58 @@ std::vector<WORD> BoxTemplate(const std::u16string& caption, int width, int heig
   return out.Take();
 }
 
+// Gives the box the height of the work area, less what does not make a whole row of the list:
+// the margins and the button keep their size in dialog units, the list gets the rest.
+void FitToWorkArea(HWND window) {
+  HWND list = GetDlgItem(window, kListId);
+  HWND ok = GetDlgItem(window, IDOK);
+  RECT units{7, 14, 0, 0};
+  MapDialogRect(window, &units);
+  const int margin = static_cast<int>(units.left);
+  const int buttonHeight = static_cast<int>(units.top);
+  RECT frame{}, inside{}, listFrame{}, listInside{}, button{};
+  GetWindowRect(window, &frame);
+  GetClientRect(window, &inside);
+  GetWindowRect(list, &listFrame);
+  GetClientRect(list, &listInside);
+  GetWindowRect(ok, &button);
+  const int frameHeight = static_cast<int>((frame.bottom - frame.top) - inside.bottom);
+  const int listBorder = static_cast<int>((listFrame.bottom - listFrame.top) - listInside.bottom);
+  const int row = static_cast<int>(SendMessageW(list, LB_GETITEMHEIGHT, 0, 0));
+  const int room = WorkAreaHeight() - frameHeight - 3 * margin - buttonHeight - listBorder;
+  const int rows = row > 0 && room / row > 0 ? room / row : 1;
+  const int listHeight = rows * (row > 0 ? row : 1) + listBorder;
+  POINT listAt{listFrame.left, listFrame.top};
+  ScreenToClient(window, &listAt);
+  SetWindowPos(list, nullptr, listAt.x, margin, listFrame.right - listFrame.left, listHeight,
+               SWP_NOZORDER | SWP_NOACTIVATE);
+  POINT buttonAt{button.left, button.top};
+  ScreenToClient(window, &buttonAt);
+  SetWindowPos(ok, nullptr, buttonAt.x, 2 * margin + listHeight, button.right - button.left,
+               buttonHeight, SWP_NOZORDER | SWP_NOACTIVATE);
+  SetWindowPos(window, nullptr, 0, 0, frame.right - frame.left,
+               frameHeight + 3 * margin + listHeight + buttonHeight,
+               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 } // namespace
 
 bool FitsMessageBox(std::size_t lineCount) {
-  const RECT area = WorkArea();
-  // Room for the caption, margins and the button row besides the lines.
-  const int room = static_cast<int>(area.bottom - area.top) - 4 * MessageFontHeight() - 60;
-  return FitsPlainBox(lineCount, MessageFontHeight(), room);
+  // A plain box may be as tall as the work area, as the scrolling box is.
+  return FitsPlainBox(lineCount, MessageLineHeight(), WorkAreaHeight() - PlainBoxChrome());
 }
 
 void ShowScrollingBox(HWND owner, TextLines<char16_t> lines, const std::u16string& caption,
                       UINT type) {
   ScrollBox box{std::move(lines), type};
-  // As tall as the work area allows, in dialog units of the template's font.
-  const RECT area = WorkArea();
-  const LONG base = GetDialogBaseUnits();
-  const int unitsHigh = static_cast<int>((area.bottom - area.top - 80) * 8 / HIWORD(base));
-  const std::vector<WORD> memory = BoxTemplate(caption, 180, unitsHigh, type & MB_SYSTEMMODAL);
+  // Made with any height and then given that of the work area in pixels.
+  const std::vector<WORD> memory = BoxTemplate(caption, 180, 100, type & MB_SYSTEMMODAL);
   HWND window = CreateDialogIndirectParamW(GetModuleHandleW(nullptr),
                                            reinterpret_cast<LPCDLGTEMPLATEW>(memory.data()), owner,
                                            BoxProc, reinterpret_cast<LPARAM>(&box));
   if (!window)
     return;
+  FitToWorkArea(window);
   PlaceCentred(window, owner);
   ShowWindow(window, SW_SHOW);
   SetFocus(GetDlgItem(window, IDOK));

@@ -16,6 +16,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <set>
@@ -435,6 +436,138 @@ TEST(Win32MessageBox, MillionLinesScrollInABoxThatFits) {
   EXPECT_EQ(copied.size(), report.size() + 1000000);
   EXPECT_TRUE(copied.ends_with(L"Maus 1000000 gewann 0mal.\r\n"));
 }
+
+// The DPI that the Wine prefix was made with, when the test runs in one made for it.
+void ExpectDpi() {
+  char wanted[16] = {};
+  if (!GetEnvironmentVariableA("VELMORA_EXPECT_DPI", wanted, sizeof(wanted)))
+    return;
+  HDC screen = GetDC(nullptr);
+  EXPECT_EQ(GetDeviceCaps(screen, LOGPIXELSY), std::atoi(wanted));
+  ReleaseDC(nullptr, screen);
+}
+
+int WorkAreaHeight() {
+  RECT area{};
+  SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0);
+  return area.bottom - area.top;
+}
+
+// The height of a line of the font that message boxes draw their text in.
+int MessageLineHeight() {
+  NONCLIENTMETRICSW metrics{};
+  metrics.cbSize = sizeof(metrics);
+  SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof(metrics), &metrics, 0);
+  HFONT font = CreateFontIndirectW(&metrics.lfMessageFont);
+  HDC dc = GetDC(nullptr);
+  const HGDIOBJ old = SelectObject(dc, font);
+  TEXTMETRICW text{};
+  GetTextMetricsW(dc, &text);
+  SelectObject(dc, old);
+  ReleaseDC(nullptr, dc);
+  DeleteObject(font);
+  return text.tmHeight;
+}
+
+// A report of lines lines, as the program writes one.
+std::string ReportOf(int lines) {
+  std::string report;
+  for (int mouse = 1; mouse <= lines; ++mouse)
+    report += "Maus " + std::to_string(mouse) + " gewann 0mal.\n";
+  return report;
+}
+
+// What the first box that show opens on this thread looked like before the driver closed it.
+struct BoxSeenHere {
+  bool seen = false;
+  bool scrolling = false;
+  RECT frame{};
+  LRESULT rowHeight = 0;
+  int height() const { return frame.bottom - frame.top; }
+};
+
+BoxSeenHere LookAtBox(const std::function<void()>& show) {
+  const DWORD uiThread = GetCurrentThreadId();
+  BoxSeenHere seen;
+  std::thread driver([&] {
+    HWND box = WaitFor([&] {
+      const std::vector<HWND> windows = DialogWindows(uiThread);
+      return windows.empty() ? HWND{} : windows.front();
+    });
+    if (!box) {
+      ADD_FAILURE() << "no box appeared";
+      PostThreadMessageW(uiThread, WM_QUIT, 0, 0);
+      return;
+    }
+    seen.seen = true;
+    GetWindowRect(box, &seen.frame);
+    HWND list = GetDlgItem(box, 100);
+    seen.scrolling = list && ClassOf(list) == L"ListBox";
+    if (seen.scrolling)
+      seen.rowHeight = SendMessageW(list, LB_GETITEMHEIGHT, 0, 0);
+    PostMessageW(box, WM_COMMAND, IDOK, 0);
+  });
+  show();
+  driver.join();
+  return seen;
+}
+
+TEST(Win32MessageBox, LongReportTakesTheWorkAreasHeight) {
+  // At any DPI the scrolling box is as tall as the work area, less what is not a whole row.
+  ExpectDpi();
+  const std::string report = ReportOf(10000);
+  const BoxSeenHere box = LookAtBox([&] { AfxMessageBox(report); });
+  ASSERT_TRUE(box.seen);
+  ASSERT_TRUE(box.scrolling);
+  const int area = WorkAreaHeight();
+  EXPECT_LE(box.height(), area);
+  EXPECT_GT(box.height(), area - box.rowHeight)
+      << "the box takes " << 100.0 * box.height() / area << " % of the work area";
+}
+
+struct ChoiceRow {
+  const char* name;
+  // The report's lines, in percent of the lines that the work area's height could hold.
+  int percentOfArea;
+};
+void PrintTo(const ChoiceRow& row, std::ostream* out) {
+  *out << row.name;
+}
+
+class BoxChoice : public testing::TestWithParam<ChoiceRow> {};
+
+TEST_P(BoxChoice, PlainOnlyWhenItFits) {
+  // The plain box is taken when it fits the work area, and the scrolling box only when a plain
+  // one would not have fitted with room for more than a few lines.
+  ExpectDpi();
+  const int area = WorkAreaHeight();
+  const int line = MessageLineHeight();
+  const std::string report = ReportOf(area / line * GetParam().percentOfArea / 100);
+  const BoxSeenHere chosen = LookAtBox([&] { AfxMessageBox(report); });
+  ASSERT_TRUE(chosen.seen);
+  if (GetParam().percentOfArea <= 50) {
+    EXPECT_FALSE(chosen.scrolling);
+  }
+  if (GetParam().percentOfArea >= 100) {
+    EXPECT_TRUE(chosen.scrolling);
+  }
+  if (!chosen.scrolling) {
+    EXPECT_LE(chosen.height(), area);
+    return;
+  }
+  const std::wstring text(report.begin(), report.end());
+  const BoxSeenHere plain =
+      LookAtBox([&] { MessageBoxW(nullptr, text.c_str(), L"Velmora", MB_OK | MB_ICONWARNING); });
+  ASSERT_TRUE(plain.seen);
+  EXPECT_GT(plain.height(), area - 3 * line)
+      << "a plain box of " << plain.height() << " pixels would have fitted " << area;
+}
+
+INSTANTIATE_TEST_SUITE_P(Win32MessageBox, BoxChoice,
+                         testing::Values(ChoiceRow{"half", 50}, ChoiceRow{"threeQuarters", 75},
+                                         ChoiceRow{"nine", 90}, ChoiceRow{"full", 100},
+                                         ChoiceRow{"tooTall", 120}, ChoiceRow{"twice", 200}),
+                         testing::PrintToStringParamName());
 
 // The built Velmora.exe, which the build keeps beside the tests' own folder.
 std::wstring ProgramPath() {
