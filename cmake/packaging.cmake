@@ -21,11 +21,14 @@ add_custom_target(velmora_docs DEPENDS ${CMAKE_BINARY_DIR}/velmora.1.gz
 add_dependencies(velmora velmora_docs)
 install(FILES ${CMAKE_BINARY_DIR}/velmora.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${CMAKE_BINARY_DIR}/changelog.gz DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/velmora)
-foreach(size 16 32 48)
+# The icon theme's sizes, up to those that software centres show, and the scalable picture.
+foreach(size 16 32 48 64 128 256)
   install(FILES ${PROJECT_SOURCE_DIR}/res/icons/velmora-${size}.png
           DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps
           RENAME velmora.png)
 endforeach()
+install(FILES ${PROJECT_SOURCE_DIR}/res/icons/velmora.svg
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME velmora)

@@ -49,9 +49,13 @@ expected_files='./usr/bin/velmora
 ./usr/share/applications/io.github.velmora.Velmora.desktop
 ./usr/share/doc/velmora/changelog.gz
 ./usr/share/doc/velmora/copyright
+./usr/share/icons/hicolor/128x128/apps/velmora.png
 ./usr/share/icons/hicolor/16x16/apps/velmora.png
+./usr/share/icons/hicolor/256x256/apps/velmora.png
 ./usr/share/icons/hicolor/32x32/apps/velmora.png
 ./usr/share/icons/hicolor/48x48/apps/velmora.png
+./usr/share/icons/hicolor/64x64/apps/velmora.png
+./usr/share/icons/hicolor/scalable/apps/velmora.svg
 ./usr/share/man/man1/velmora.1.gz
 ./usr/share/metainfo/io.github.velmora.Velmora.metainfo.xml'
 
@@ -75,10 +79,21 @@ contents)
   # Errors and warnings alike; lintian complains about running as root, which CI does.
   lintian --fail-on error,warning "$deb" >"$work/lintian.log" 2>&1 ||
     { cat "$work/lintian.log"; fail "lintian"; }
-  for size in 16 32 48; do
-    file "$work/root/usr/share/icons/hicolor/${size}x${size}/apps/velmora.png" |
+  # Every theme size is a picture of that size, and the metadata names the theme's icon.
+  icons="$work/root/usr/share/icons/hicolor"
+  for size in 16 32 48 64 128 256; do
+    file "$icons/${size}x${size}/apps/velmora.png" |
       grep -q "PNG image data, $size x $size" || fail "icon $size"
   done
+  file "$icons/scalable/apps/velmora.svg" | grep -q "SVG Scalable Vector Graphics image" ||
+    fail "scalable icon"
+  python3 -c 'import sys, xml.etree.ElementTree as tree; tree.parse(sys.argv[1])' \
+    "$icons/scalable/apps/velmora.svg" || fail "scalable icon is not well-formed XML"
+  grep -q '<svg [^>]*viewBox="0 0 256 256"' "$icons/scalable/apps/velmora.svg" ||
+    fail "scalable icon without its canvas"
+  grep -q '<icon type="stock">velmora</icon>' \
+    "$work/root/usr/share/metainfo/io.github.velmora.Velmora.metainfo.xml" ||
+    fail "AppStream metadata does not name the icon"
   shows_dialog "$work/root/usr/bin/velmora"
   ;;
 install)

@@ -577,6 +577,125 @@ std::wstring ProgramPath() {
   return path + L"\\..\\..\\app\\Velmora.exe";
 }
 
+// An image of the program's icon directory (resource 128): its size and bits per pixel.
+struct IconEntry {
+  int size;
+  int bits;
+  WORD id;
+};
+
+// The icon directory of module, and its entries.
+std::vector<IconEntry> IconDirectory(HMODULE module, const BYTE** directory) {
+  std::vector<IconEntry> entries;
+  HRSRC found = FindResourceW(module, MAKEINTRESOURCEW(128), MAKEINTRESOURCEW(14));
+  if (!found)
+    return entries;
+  const auto* bytes = static_cast<const BYTE*>(LockResource(LoadResource(module, found)));
+  *directory = bytes;
+  WORD count = 0;
+  std::memcpy(&count, bytes + 4, sizeof(count));
+  for (WORD i = 0; i < count; ++i) {
+    // GRPICONDIRENTRY: width, height, colours, reserved, planes, bit count, bytes, id.
+    const BYTE* entry = bytes + 6 + 14 * i;
+    IconEntry seen{entry[0] ? entry[0] : 256, 0, 0};
+    WORD bits = 0;
+    std::memcpy(&bits, entry + 6, sizeof(bits));
+    std::memcpy(&seen.id, entry + 12, sizeof(seen.id));
+    seen.bits = bits;
+    entries.push_back(seen);
+  }
+  return entries;
+}
+
+// The colour of the icon drawn at (x, y) of a size × size white square.
+COLORREF IconPixel(HICON icon, int size, int x, int y) {
+  BITMAPINFO info{};
+  info.bmiHeader = {sizeof(BITMAPINFOHEADER), size, -size, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+  void* bits = nullptr;
+  HDC dc = CreateCompatibleDC(nullptr);
+  HBITMAP picture = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  const HGDIOBJ old = SelectObject(dc, picture);
+  RECT all{0, 0, size, size};
+  FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+  DrawIconEx(dc, 0, 0, icon, size, size, 0, nullptr, DI_NORMAL);
+  GdiFlush();
+  const std::uint32_t pixel = static_cast<const std::uint32_t*>(bits)[y * size + x];
+  SelectObject(dc, old);
+  DeleteObject(picture);
+  DeleteDC(dc);
+  return RGB((pixel >> 16) & 0xFF, (pixel >> 8) & 0xFF, pixel & 0xFF);
+}
+
+TEST(Win32Program, IconHoldsEverySize) {
+  // The 16-colour images of 32 and 16 pixels that the window has always had, and true-colour
+  // ones of 48, 64 and 256 pixels, each read back as the mouse on a clear ground.
+  HMODULE program = LoadLibraryExW(ProgramPath().c_str(), nullptr,
+                                   LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+  ASSERT_TRUE(program) << "Velmora.exe could not be opened";
+  const BYTE* directory = nullptr;
+  const std::vector<IconEntry> entries = IconDirectory(program, &directory);
+  std::set<std::pair<int, int>> sizes;
+  for (const IconEntry& entry : entries) {
+    sizes.insert({entry.size, entry.bits});
+    HRSRC found = FindResourceW(program, MAKEINTRESOURCEW(entry.id), MAKEINTRESOURCEW(3));
+    ASSERT_TRUE(found) << entry.size;
+    auto* image = static_cast<BYTE*>(LockResource(LoadResource(program, found)));
+    HICON icon = CreateIconFromResourceEx(image, SizeofResource(program, found), TRUE, 0x00030000,
+                                          entry.size, entry.size, LR_DEFAULTCOLOR);
+    ASSERT_TRUE(icon) << entry.size << " pixels could not be read";
+    ICONINFO info{};
+    GetIconInfo(icon, &info);
+    BITMAP colour{};
+    GetObjectW(info.hbmColor, sizeof(colour), &colour);
+    EXPECT_EQ(colour.bmWidth, entry.size);
+    EXPECT_EQ(colour.bmHeight, entry.size);
+    // The top left corner is clear, the middle of the body light grey.
+    EXPECT_EQ(IconPixel(icon, entry.size, 0, 0), RGB(255, 255, 255)) << entry.size;
+    EXPECT_EQ(IconPixel(icon, entry.size, entry.size * 45 / 100, entry.size * 57 / 100),
+              RGB(192, 192, 192))
+        << entry.size;
+    DeleteObject(info.hbmColor);
+    DeleteObject(info.hbmMask);
+    DestroyIcon(icon);
+  }
+  FreeLibrary(program);
+  EXPECT_EQ(sizes,
+            (std::set<std::pair<int, int>>{{16, 4}, {32, 4}, {48, 32}, {64, 32}, {256, 32}}));
+}
+
+TEST(Win32Icon, WindowGetsAnImageOfItsOwnSize) {
+  // The large icon, set for both, is drawn from an image of the size the window system asks for
+  // at this DPI, not from a smaller one blown up.
+  ExpectDpi();
+  const int size = GetSystemMetrics(SM_CXICON);
+  const BYTE* directory = nullptr;
+  const std::vector<IconEntry> entries = IconDirectory(GetModuleHandleW(nullptr), &directory);
+  ASSERT_TRUE(directory);
+  const int chosen =
+      LookupIconIdFromDirectoryEx(const_cast<BYTE*>(directory), TRUE, size, size, LR_DEFAULTCOLOR);
+  int chosenSize = 0;
+  for (const IconEntry& entry : entries)
+    if (entry.id == chosen)
+      chosenSize = entry.size;
+  EXPECT_EQ(chosenSize, size);
+  CTallyDlg dialog;
+  RunDialog(dialog, [&](const Script& script) {
+    const auto big =
+        reinterpret_cast<HICON>(SendMessageW(script.dialog(), WM_GETICON, ICON_BIG, 0));
+    const auto small =
+        reinterpret_cast<HICON>(SendMessageW(script.dialog(), WM_GETICON, ICON_SMALL, 0));
+    ASSERT_TRUE(big);
+    EXPECT_EQ(small, big);
+    ICONINFO info{};
+    GetIconInfo(big, &info);
+    BITMAP colour{};
+    GetObjectW(info.hbmColor, sizeof(colour), &colour);
+    EXPECT_EQ(colour.bmWidth, size);
+    DeleteObject(info.hbmColor);
+    DeleteObject(info.hbmMask);
+  });
+}
+
 TEST(Win32Program, VersionInformationForExplorer) {
   const std::wstring path = ProgramPath();
   DWORD ignored = 0;
