@@ -6,8 +6,11 @@
 #include "../dialogtemplate.h"
 #include "../textlines.h"
 #include "win32dialogtemplate.h"
+#include "win32linesaccessible.h"
 #include "win32modal.h"
 #include "win32placement.h"
+
+#include <objbase.h>
 
 #include <utility>
 #include <vector>
@@ -71,6 +74,7 @@ int PlainBoxChrome() {
 struct ScrollBox {
   TextLines<char16_t> lines;
   UINT type;
+  std::u16string caption;
   HFONT font = nullptr;
   bool ended = false;
 
@@ -124,6 +128,7 @@ INT_PTR CALLBACK BoxProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam
   case WM_INITDIALOG: {
     HWND list = GetDlgItem(window, kListId);
     SendMessageW(list, LB_SETCOUNT, box->lines.size(), 0);
+    ExposeLines(list, box->lines, box->caption);
     SendDlgItemMessageW(
         window, kIconId, STM_SETICON,
         reinterpret_cast<WPARAM>(::LoadIconW(nullptr, SystemIconOf(BoxIconOf(box->type)))), 0);
@@ -218,14 +223,19 @@ bool FitsMessageBox(std::size_t lineCount) {
 
 void ShowScrollingBox(HWND owner, TextLines<char16_t> lines, const std::u16string& caption,
                       UINT type) {
-  ScrollBox box{std::move(lines), type};
+  ScrollBox box{std::move(lines), type, caption};
+  // Screen readers get the list's accessible object through COM, in this thread's apartment.
+  const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
   // Made with any height and then given that of the work area in pixels.
   const std::vector<WORD> memory = BoxTemplate(caption, 180, 100, type & MB_SYSTEMMODAL);
   HWND window = CreateDialogIndirectParamW(GetModuleHandleW(nullptr),
                                            reinterpret_cast<LPCDLGTEMPLATEW>(memory.data()), owner,
                                            BoxProc, reinterpret_cast<LPARAM>(&box));
-  if (!window)
+  if (!window) {
+    if (SUCCEEDED(com))
+      CoUninitialize();
     return;
+  }
   FitToWorkArea(window);
   PlaceCentred(window, owner);
   ShowWindow(window, SW_SHOW);
@@ -240,6 +250,8 @@ void ShowScrollingBox(HWND owner, TextLines<char16_t> lines, const std::u16strin
     return false;
   });
   DestroyWindow(window);
+  if (SUCCEEDED(com))
+    CoUninitialize();
 }
 
 } // namespace fw

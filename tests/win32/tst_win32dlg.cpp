@@ -11,6 +11,7 @@
 #include "win32driver.h"
 
 #include <gtest/gtest.h>
+#include <oleacc.h>
 #include <winver.h>
 
 #include <chrono>
@@ -568,6 +569,125 @@ INSTANTIATE_TEST_SUITE_P(Win32MessageBox, BoxChoice,
                                          ChoiceRow{"nine", 90}, ChoiceRow{"full", 100},
                                          ChoiceRow{"tooTall", 120}, ChoiceRow{"twice", 200}),
                          testing::PrintToStringParamName());
+
+VARIANT Child(LONG id) {
+  VARIANT child;
+  VariantInit(&child);
+  child.vt = VT_I4;
+  child.lVal = id;
+  return child;
+}
+
+// The name a client reads for a child of object, or what went wrong.
+std::wstring NameOf(IAccessible* object, LONG child) {
+  BSTR name = nullptr;
+  const HRESULT result = object->get_accName(Child(child), &name);
+  if (FAILED(result) || !name)
+    return L"(no name, " + std::to_wstring(result) + L")";
+  std::wstring text(name, SysStringLen(name));
+  SysFreeString(name);
+  return text;
+}
+
+LONG RoleOf(IAccessible* object, LONG child) {
+  VARIANT role;
+  VariantInit(&role);
+  if (FAILED(object->get_accRole(Child(child), &role)) || role.vt != VT_I4)
+    return -1;
+  return role.lVal;
+}
+
+std::wstring LineOf(int mouse) {
+  return L"Maus " + std::to_wstring(mouse) + L" gewann 0mal.";
+}
+
+TEST(Win32Accessibility, ScreenReadersReadTheLongReportsLines) {
+  // A client of the system's accessibility layer, as a screen reader is, asks the scrolling
+  // box's list for its lines: their number, their names, and the line that has the focus after
+  // Tab into the list and Page Down.
+  constexpr int kLines = 10000;
+  const std::string report = ReportOf(kLines);
+  const DWORD uiThread = GetCurrentThreadId();
+  HRESULT found = E_FAIL;
+  long count = 0;
+  LONG listRole = -1, lineRole = -1;
+  std::wstring listName, first, middle, last, focusName, selectedName;
+  VARIANT focus, selection;
+  VariantInit(&focus);
+  VariantInit(&selection);
+  LRESULT caret = -1;
+  HRESULT afterClosing = S_OK;
+  std::thread driver([&] {
+    CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+    HWND box = WaitFor([&] {
+      const std::vector<HWND> windows = DialogWindows(uiThread);
+      return windows.empty() ? HWND{} : windows.front();
+    });
+    if (!box) {
+      ADD_FAILURE() << "the box did not appear";
+      PostThreadMessageW(uiThread, WM_QUIT, 0, 0);
+      CoUninitialize();
+      return;
+    }
+    HWND list = GetDlgItem(box, 100);
+    IAccessible* object = nullptr;
+    found = AccessibleObjectFromWindow(list, static_cast<DWORD>(OBJID_CLIENT),
+                                       __uuidof(IAccessible), reinterpret_cast<void**>(&object));
+    if (SUCCEEDED(found) && object) {
+      object->get_accChildCount(&count);
+      listRole = RoleOf(object, CHILDID_SELF);
+      lineRole = RoleOf(object, kLines / 2);
+      listName = NameOf(object, CHILDID_SELF);
+      first = NameOf(object, 1);
+      middle = NameOf(object, kLines / 2);
+      last = NameOf(object, kLines);
+      // Tab from OK into the list, then a page down there.
+      PostMessageW(GetDlgItem(box, IDOK), WM_KEYDOWN, VK_TAB, 1);
+      WaitFor([&] {
+        GUITHREADINFO info{};
+        info.cbSize = sizeof(info);
+        GetGUIThreadInfo(uiThread, &info);
+        return info.hwndFocus == list ? list : HWND{};
+      });
+      PostMessageW(list, WM_KEYDOWN, VK_NEXT, 1);
+      WaitFor([&] { return SendMessageW(list, LB_GETCARETINDEX, 0, 0) > 0 ? list : HWND{}; });
+      caret = SendMessageW(list, LB_GETCARETINDEX, 0, 0);
+      object->get_accFocus(&focus);
+      if (focus.vt == VT_I4)
+        focusName = NameOf(object, focus.lVal);
+      object->get_accSelection(&selection);
+      if (selection.vt == VT_I4)
+        selectedName = NameOf(object, selection.lVal);
+    }
+    PostMessageW(box, WM_COMMAND, IDOK, 0);
+    WaitFor([&] { return IsWindow(box) ? HWND{} : list; });
+    if (object) {
+      // The box is gone; the object says so instead of reading freed lines.
+      long after = 0;
+      afterClosing = object->get_accChildCount(&after);
+      object->Release();
+    }
+    CoUninitialize();
+  });
+  AfxMessageBox(report);
+  driver.join();
+  ASSERT_TRUE(SUCCEEDED(found)) << "AccessibleObjectFromWindow: " << found;
+  EXPECT_EQ(count, kLines);
+  EXPECT_EQ(listRole, ROLE_SYSTEM_LIST);
+  EXPECT_EQ(lineRole, ROLE_SYSTEM_LISTITEM);
+  EXPECT_EQ(listName, std::wstring(theApp.m_pszAppName,
+                                   theApp.m_pszAppName + std::strlen(theApp.m_pszAppName)));
+  EXPECT_EQ(first, LineOf(1));
+  EXPECT_EQ(middle, LineOf(kLines / 2));
+  EXPECT_EQ(last, LineOf(kLines));
+  ASSERT_GT(caret, 0) << "Page Down did not move in the list";
+  ASSERT_EQ(focus.vt, VT_I4);
+  EXPECT_EQ(focus.lVal, caret + 1);
+  EXPECT_EQ(focusName, LineOf(static_cast<int>(caret) + 1));
+  ASSERT_EQ(selection.vt, VT_I4);
+  EXPECT_EQ(selectedName, focusName);
+  EXPECT_TRUE(FAILED(afterClosing));
+}
 
 // The built Velmora.exe, which the build keeps beside the tests' own folder.
 std::wstring ProgramPath() {

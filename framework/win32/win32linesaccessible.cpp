@@ -1,0 +1,487 @@
+// An MSAA object for an owner-drawn list without data: the system's own object can name only
+// items that the list holds as strings, so this one names each line from the text instead, when
+// a client asks for it, and keeps nothing per line.
+#include "win32linesaccessible.h"
+
+#include <commctrl.h>
+#include <oleacc.h>
+
+#include <climits>
+#include <cstddef>
+#include <new>
+
+namespace fw {
+
+namespace {
+
+constexpr UINT_PTR kSubclassId = 1;
+
+// Line row (from 0) as the child id that clients use (from 1).
+LONG ChildOf(std::size_t row) {
+  return static_cast<LONG>(row + 1);
+}
+
+VARIANT ChildVariant(LONG child) {
+  VARIANT result;
+  VariantInit(&result);
+  result.vt = VT_I4;
+  result.lVal = child;
+  return result;
+}
+
+// COM interfaces have no destructor of their own: an object ends itself in Release.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wnon-virtual-dtor"
+
+// The selected lines, one after another, found in the list when they are asked for.
+class SelectionEnumerator : public IEnumVARIANT {
+public:
+  SelectionEnumerator(HWND list, std::size_t count, std::size_t from)
+      : m_list(list), m_count(count), m_next(from) {}
+  virtual ~SelectionEnumerator() = default;
+
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID id, void** out) override {
+    if (!out)
+      return E_POINTER;
+    if (IsEqualIID(id, __uuidof(IUnknown)) || IsEqualIID(id, __uuidof(IEnumVARIANT))) {
+      *out = static_cast<IEnumVARIANT*>(this);
+      AddRef();
+      return S_OK;
+    }
+    *out = nullptr;
+    return E_NOINTERFACE;
+  }
+  ULONG STDMETHODCALLTYPE AddRef() override { return ++m_references; }
+  ULONG STDMETHODCALLTYPE Release() override {
+    const ULONG left = --m_references;
+    if (left == 0)
+      delete this;
+    return left;
+  }
+
+  HRESULT STDMETHODCALLTYPE Next(ULONG wanted, VARIANT* into, ULONG* fetched) override {
+    if (!into)
+      return E_POINTER;
+    ULONG found = 0;
+    while (found < wanted && FindNext()) {
+      into[found++] = ChildVariant(ChildOf(m_next));
+      ++m_next;
+    }
+    if (fetched)
+      *fetched = found;
+    return found == wanted ? S_OK : S_FALSE;
+  }
+  HRESULT STDMETHODCALLTYPE Skip(ULONG skipped) override {
+    for (; skipped > 0; --skipped) {
+      if (!FindNext())
+        return S_FALSE;
+      ++m_next;
+    }
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE Reset() override {
+    m_next = 0;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE Clone(IEnumVARIANT** out) override {
+    if (!out)
+      return E_POINTER;
+    *out = new (std::nothrow) SelectionEnumerator(m_list, m_count, m_next);
+    return *out ? S_OK : E_OUTOFMEMORY;
+  }
+
+private:
+  // Moves m_next to the next selected line at or after it; false when there is none.
+  bool FindNext() {
+    if (!IsWindow(m_list))
+      return false;
+    for (; m_next < m_count; ++m_next)
+      if (SendMessageW(m_list, LB_GETSEL, m_next, 0) > 0)
+        return true;
+    return false;
+  }
+
+  ULONG m_references = 1;
+  HWND m_list;
+  std::size_t m_count;
+  std::size_t m_next;
+};
+
+class LinesAccessible : public IAccessible {
+public:
+  LinesAccessible(HWND list, const TextLines<char16_t>& lines, const std::u16string& name)
+      : m_list(list), m_lines(&lines), m_name(name) {
+    // The system's object for the list's window answers for the list as a whole where nothing
+    // depends on the lines: its parent, its place and its state.
+    void* standard = nullptr;
+    if (SUCCEEDED(CreateStdAccessibleObject(list, OBJID_CLIENT, __uuidof(IAccessible), &standard)))
+      m_standard = static_cast<IAccessible*>(standard);
+  }
+  virtual ~LinesAccessible() { Disconnect(); }
+
+  // The list is going away: every later question is answered with "gone".
+  void Disconnect() {
+    m_list = nullptr;
+    m_lines = nullptr;
+    if (m_standard) {
+      m_standard->Release();
+      m_standard = nullptr;
+    }
+  }
+
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID id, void** out) override {
+    if (!out)
+      return E_POINTER;
+    if (IsEqualIID(id, __uuidof(IUnknown)) || IsEqualIID(id, __uuidof(IDispatch)) ||
+        IsEqualIID(id, __uuidof(IAccessible))) {
+      *out = static_cast<IAccessible*>(this);
+      AddRef();
+      return S_OK;
+    }
+    *out = nullptr;
+    return E_NOINTERFACE;
+  }
+  ULONG STDMETHODCALLTYPE AddRef() override { return ++m_references; }
+  ULONG STDMETHODCALLTYPE Release() override {
+    const ULONG left = --m_references;
+    if (left == 0)
+      delete this;
+    return left;
+  }
+
+  // Clients call the object's methods directly; there is no type library to dispatch through.
+  HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* count) override {
+    if (!count)
+      return E_POINTER;
+    *count = 0;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT, LCID, ITypeInfo** info) override {
+    if (info)
+      *info = nullptr;
+    return E_NOTIMPL;
+  }
+  HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override {
+    return E_NOTIMPL;
+  }
+  HRESULT STDMETHODCALLTYPE Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*,
+                                   UINT*) override {
+    return E_NOTIMPL;
+  }
+
+  HRESULT STDMETHODCALLTYPE get_accParent(IDispatch** parent) override {
+    if (!parent)
+      return E_POINTER;
+    *parent = nullptr;
+    if (!m_list)
+      return RPC_E_DISCONNECTED;
+    return m_standard ? m_standard->get_accParent(parent) : S_FALSE;
+  }
+  HRESULT STDMETHODCALLTYPE get_accChildCount(long* count) override {
+    if (!count)
+      return E_POINTER;
+    if (!m_list)
+      return RPC_E_DISCONNECTED;
+    *count = m_lines->size() > static_cast<std::size_t>(LONG_MAX)
+                 ? LONG_MAX
+                 : static_cast<long>(m_lines->size());
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE get_accChild(VARIANT child, IDispatch** object) override {
+    if (!object)
+      return E_POINTER;
+    *object = nullptr;
+    if (!m_list)
+      return RPC_E_DISCONNECTED;
+    // The lines are simple elements, named through this object.
+    return RowOf(child) >= 0 ? S_FALSE : E_INVALIDARG;
+  }
+  HRESULT STDMETHODCALLTYPE get_accName(VARIANT child, BSTR* name) override {
+    if (!name)
+      return E_POINTER;
+    *name = nullptr;
+    if (!m_list)
+      return RPC_E_DISCONNECTED;
+    if (IsSelf(child))
+      return Text(m_name, name);
+    const long row = RowOf(child);
+    if (row < 0)
+      return E_INVALIDARG;
+    return Text((*m_lines)[static_cast<std::size_t>(row)], name);
+  }
+  HRESULT STDMETHODCALLTYPE get_accValue(VARIANT child, BSTR* value) override {
+    return Nothing(child, value);
+  }
+  HRESULT STDMETHODCALLTYPE get_accDescription(VARIANT child, BSTR* description) override {
+    return Nothing(child, description);
+  }
+  HRESULT STDMETHODCALLTYPE get_accRole(VARIANT child, VARIANT* role) override {
+    if (!role)
+      return E_POINTER;
+    VariantInit(role);
+    if (!m_list)
+      return RPC_E_DISCONNECTED;
+    if (!IsSelf(child) && RowOf(child) < 0)
+      return E_INVALIDARG;
+    role->vt = VT_I4;
+    role->lVal = IsSelf(child) ? ROLE_SYSTEM_LIST : ROLE_SYSTEM_LISTITEM;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE get_accState(VARIANT child, VARIANT* state) override {
+    if (!state)
+      return E_POINTER;
+    VariantInit(state);
+    if (!m_list)
+      return RPC_E_DISCONNECTED;
+    if (IsSelf(child))
+      return m_standard ? m_standard->get_accState(child, state) : E_FAIL;
+    const long row = RowOf(child);
+    if (row < 0)
+      return E_INVALIDARG;
+    const auto index = static_cast<WPARAM>(row);
+    LONG flags = STATE_SYSTEM_SELECTABLE | STATE_SYSTEM_FOCUSABLE | STATE_SYSTEM_MULTISELECTABLE |
+                 STATE_SYSTEM_EXTSELECTABLE | STATE_SYSTEM_READONLY;
+    if (SendMessageW(m_list, LB_GETSEL, index, 0) > 0)
+      flags |= STATE_SYSTEM_SELECTED;
+    if (GetFocus() == m_list && CaretRow() == row)
+      flags |= STATE_SYSTEM_FOCUSED;
+    RECT item{}, inside{};
+    GetClientRect(m_list, &inside);
+    SendMessageW(m_list, LB_GETITEMRECT, index, reinterpret_cast<LPARAM>(&item));
+    if (item.bottom <= inside.top || item.top >= inside.bottom)
+      flags |= STATE_SYSTEM_OFFSCREEN | STATE_SYSTEM_INVISIBLE;
+    state->vt = VT_I4;
+    state->lVal = flags;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE get_accHelp(VARIANT child, BSTR* help) override {
+    return Nothing(child, help);
+  }
+  HRESULT STDMETHODCALLTYPE get_accHelpTopic(BSTR* file, VARIANT, long* topic) override {
+    if (file)
+      *file = nullptr;
+    if (topic)
+      *topic = 0;
+    return m_list ? S_FALSE : RPC_E_DISCONNECTED;
+  }
+  HRESULT STDMETHODCALLTYPE get_accKeyboardShortcut(VARIANT child, BSTR* shortcut) override {
+    return Nothing(child, shortcut);
+  }
+  HRESULT STDMETHODCALLTYPE get_accFocus(VARIANT* focus) override {
+    if (!focus)
+      return E_POINTER;
+    VariantInit(focus);
+    if (!m_list)
+      return RPC_E_DISCONNECTED;
+    if (GetFocus() != m_list)
+      return S_FALSE;
+    // The line with the list's focus rectangle, or the list itself before there is one.
+    const long row = CaretRow();
+    *focus = ChildVariant(row >= 0 ? ChildOf(static_cast<std::size_t>(row)) : CHILDID_SELF);
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE get_accSelection(VARIANT* selection) override {
+    if (!selection)
+      return E_POINTER;
+    VariantInit(selection);
+    if (!m_list)
+      return RPC_E_DISCONNECTED;
+    const LRESULT count = SendMessageW(m_list, LB_GETSELCOUNT, 0, 0);
+    if (count <= 0)
+      return S_FALSE;
+    auto* enumerator = new (std::nothrow) SelectionEnumerator(m_list, m_lines->size(), 0);
+    if (!enumerator)
+      return E_OUTOFMEMORY;
+    if (count == 1) {
+      VARIANT only;
+      VariantInit(&only);
+      enumerator->Next(1, &only, nullptr);
+      enumerator->Release();
+      *selection = only;
+      return S_OK;
+    }
+    selection->vt = VT_UNKNOWN;
+    selection->punkVal = enumerator;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE get_accDefaultAction(VARIANT child, BSTR* action) override {
+    return Nothing(child, action);
+  }
+  HRESULT STDMETHODCALLTYPE accSelect(long how, VARIANT child) override {
+    if (!m_list)
+      return RPC_E_DISCONNECTED;
+    const long row = RowOf(child);
+    if (row < 0)
+      return IsSelf(child) && m_standard ? m_standard->accSelect(how, child) : E_INVALIDARG;
+    if (how & SELFLAG_EXTENDSELECTION)
+      return E_NOTIMPL;
+    const auto index = static_cast<LPARAM>(row);
+    if (how & SELFLAG_TAKEFOCUS) {
+      SetFocus(m_list);
+      SendMessageW(m_list, LB_SETCARETINDEX, static_cast<WPARAM>(row), FALSE);
+    }
+    if (how & SELFLAG_TAKESELECTION) {
+      SendMessageW(m_list, LB_SETSEL, FALSE, -1);
+      SendMessageW(m_list, LB_SETSEL, TRUE, index);
+    }
+    if (how & SELFLAG_ADDSELECTION)
+      SendMessageW(m_list, LB_SETSEL, TRUE, index);
+    if (how & SELFLAG_REMOVESELECTION)
+      SendMessageW(m_list, LB_SETSEL, FALSE, index);
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE accLocation(long* left, long* top, long* width, long* height,
+                                        VARIANT child) override {
+    if (!left || !top || !width || !height)
+      return E_POINTER;
+    *left = *top = *width = *height = 0;
+    if (!m_list)
+      return RPC_E_DISCONNECTED;
+    if (IsSelf(child))
+      return m_standard ? m_standard->accLocation(left, top, width, height, child) : E_FAIL;
+    const long row = RowOf(child);
+    if (row < 0)
+      return E_INVALIDARG;
+    RECT item{};
+    if (SendMessageW(m_list, LB_GETITEMRECT, static_cast<WPARAM>(row),
+                     reinterpret_cast<LPARAM>(&item)) == LB_ERR)
+      return E_FAIL;
+    MapWindowPoints(m_list, nullptr, reinterpret_cast<POINT*>(&item), 2);
+    *left = item.left;
+    *top = item.top;
+    *width = item.right - item.left;
+    *height = item.bottom - item.top;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE accNavigate(long direction, VARIANT start, VARIANT* end) override {
+    if (!end)
+      return E_POINTER;
+    VariantInit(end);
+    if (!m_list)
+      return RPC_E_DISCONNECTED;
+    const auto count = static_cast<long>(
+        m_lines->size() > static_cast<std::size_t>(LONG_MAX) ? LONG_MAX : m_lines->size());
+    long to = 0;
+    if (IsSelf(start)) {
+      if (direction == NAVDIR_FIRSTCHILD)
+        to = 1;
+      else if (direction == NAVDIR_LASTCHILD)
+        to = count;
+      else
+        return m_standard ? m_standard->accNavigate(direction, start, end) : S_FALSE;
+    } else {
+      const long row = RowOf(start);
+      if (row < 0)
+        return E_INVALIDARG;
+      if (direction == NAVDIR_NEXT || direction == NAVDIR_DOWN)
+        to = row + 2;
+      else if (direction == NAVDIR_PREVIOUS || direction == NAVDIR_UP)
+        to = row;
+      else if (direction == NAVDIR_FIRSTCHILD || direction == NAVDIR_LASTCHILD)
+        return E_INVALIDARG;
+    }
+    if (to < 1 || to > count)
+      return S_FALSE;
+    *end = ChildVariant(to);
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE accHitTest(long x, long y, VARIANT* child) override {
+    if (!child)
+      return E_POINTER;
+    VariantInit(child);
+    if (!m_list)
+      return RPC_E_DISCONNECTED;
+    POINT at{x, y};
+    ScreenToClient(m_list, &at);
+    RECT inside{};
+    GetClientRect(m_list, &inside);
+    if (!PtInRect(&inside, at))
+      return m_standard ? m_standard->accHitTest(x, y, child) : S_FALSE;
+    // From the top line and the rows' height, which has no limit on the number of lines.
+    const LRESULT top = SendMessageW(m_list, LB_GETTOPINDEX, 0, 0);
+    const LRESULT rowHeight = SendMessageW(m_list, LB_GETITEMHEIGHT, 0, 0);
+    const LRESULT row = top + (rowHeight > 0 ? at.y / rowHeight : 0);
+    const bool onALine = top >= 0 && row < static_cast<LRESULT>(m_lines->size());
+    *child = ChildVariant(onALine ? ChildOf(static_cast<std::size_t>(row)) : CHILDID_SELF);
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE accDoDefaultAction(VARIANT) override {
+    return m_list ? DISP_E_MEMBERNOTFOUND : RPC_E_DISCONNECTED;
+  }
+  HRESULT STDMETHODCALLTYPE put_accName(VARIANT, BSTR) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE put_accValue(VARIANT, BSTR) override { return E_NOTIMPL; }
+
+private:
+  static bool IsSelf(const VARIANT& child) {
+    return child.vt == VT_I4 && child.lVal == CHILDID_SELF;
+  }
+  // The line that a child id names, or -1 when it names none.
+  long RowOf(const VARIANT& child) const {
+    if (child.vt != VT_I4 || child.lVal < 1 ||
+        static_cast<std::size_t>(child.lVal) > m_lines->size())
+      return -1;
+    return child.lVal - 1;
+  }
+  long CaretRow() const {
+    const LRESULT caret = SendMessageW(m_list, LB_GETCARETINDEX, 0, 0);
+    return caret >= 0 && static_cast<std::size_t>(caret) < m_lines->size()
+               ? static_cast<long>(caret)
+               : -1;
+  }
+  static HRESULT Text(std::u16string_view text, BSTR* into) {
+    *into = SysAllocStringLen(reinterpret_cast<const OLECHAR*>(text.data()),
+                              static_cast<UINT>(text.size()));
+    return *into ? S_OK : E_OUTOFMEMORY;
+  }
+  // The properties that neither the list nor its lines have.
+  HRESULT Nothing(const VARIANT& child, BSTR* into) const {
+    if (!into)
+      return E_POINTER;
+    *into = nullptr;
+    if (!m_list)
+      return RPC_E_DISCONNECTED;
+    return IsSelf(child) || RowOf(child) >= 0 ? S_FALSE : E_INVALIDARG;
+  }
+
+  ULONG m_references = 1;
+  HWND m_list;
+  const TextLines<char16_t>* m_lines;
+  std::u16string m_name;
+  IAccessible* m_standard = nullptr;
+};
+
+#pragma GCC diagnostic pop
+
+LRESULT CALLBACK ListProc(HWND list, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                          DWORD_PTR data) {
+  auto* accessible = reinterpret_cast<LinesAccessible*>(data);
+  switch (message) {
+  case WM_GETOBJECT:
+    if (static_cast<LONG>(static_cast<DWORD>(lParam)) == OBJID_CLIENT)
+      return LresultFromObject(__uuidof(IAccessible), wParam,
+                               static_cast<IAccessible*>(accessible));
+    break;
+  case WM_NCDESTROY:
+    RemoveWindowSubclass(list, ListProc, kSubclassId);
+    // Clients that still hold the object, here or in other processes, are told it is gone.
+    CoDisconnectObject(static_cast<IAccessible*>(accessible), 0);
+    accessible->Disconnect();
+    accessible->Release();
+    break;
+  default:
+    break;
+  }
+  return DefSubclassProc(list, message, wParam, lParam);
+}
+
+} // namespace
+
+void ExposeLines(HWND list, const TextLines<char16_t>& lines, const std::u16string& name) {
+  auto* accessible = new (std::nothrow) LinesAccessible(list, lines, name);
+  if (!accessible)
+    return;
+  if (!SetWindowSubclass(list, ListProc, kSubclassId, reinterpret_cast<DWORD_PTR>(accessible)))
+    accessible->Release();
+}
+
+} // namespace fw

@@ -1,0 +1,17 @@
+// What screen readers see of the scrolling box's list: a list whose items are the text's lines.
+#pragma once
+
+#include "../textlines.h"
+#include "win32api.h"
+
+#include <string>
+
+namespace fw {
+
+// Makes the owner-drawn list window, which has no strings of its own, answer the system's
+// accessibility requests (WM_GETOBJECT) with an object whose children are the lines of lines,
+// each named when it is asked for. lines and the list must outlive the answers; once the list
+// is destroyed, objects that clients still hold report that they are gone.
+void ExposeLines(HWND list, const TextLines<char16_t>& lines, const std::u16string& name);
+
+} // namespace fw
