@@ -566,6 +566,7 @@ TEST_P(BoxChoice, PlainOnlyWhenItFits) {
 
 INSTANTIATE_TEST_SUITE_P(Win32MessageBox, BoxChoice,
                          testing::Values(ChoiceRow{"half", 50}, ChoiceRow{"threeQuarters", 75},
+                                         ChoiceRow{"fourFifths", 80}, ChoiceRow{"mostOfIt", 85},
                                          ChoiceRow{"nine", 90}, ChoiceRow{"full", 100},
                                          ChoiceRow{"tooTall", 120}, ChoiceRow{"twice", 200}),
                          testing::PrintToStringParamName());
