@@ -26,24 +26,26 @@ constexpr int kIconId = 101;
 // font and the window frames all come in, so that the choice of box and the scrolling box's
 // height follow from the same numbers at any DPI.
 
-// The height of a line of the message font, which message boxes draw their text in.
-int MessageLineHeight() {
+// The font that message boxes draw their text in; the scrolling box's list draws in it too.
+HFONT CreateMessageFont() {
   NONCLIENTMETRICSW metrics{};
   metrics.cbSize = sizeof(metrics);
   SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof(metrics), &metrics, 0);
-  HFONT font = CreateFontIndirectW(&metrics.lfMessageFont);
+  return CreateFontIndirectW(&metrics.lfMessageFont);
+}
+
+// The height of a line of the message font.
+int MessageLineHeight() {
+  HFONT font = CreateMessageFont();
   HDC dc = GetDC(nullptr);
-  const HGDIOBJ old = SelectObject(dc, font);
+  const HGDIOBJ old = SelectObject(dc, font ? font : GetStockObject(DEFAULT_GUI_FONT));
   TEXTMETRICW text{};
   GetTextMetricsW(dc, &text);
   SelectObject(dc, old);
   ReleaseDC(nullptr, dc);
-  DeleteObject(font);
-  const int height = static_cast<int>(text.tmHeight);
-  if (height > 0)
-    return height;
-  const int asked = metrics.lfMessageFont.lfHeight;
-  return asked < 0 ? -asked : asked;
+  if (font)
+    DeleteObject(font);
+  return text.tmHeight > 0 ? static_cast<int>(text.tmHeight) : 1;
 }
 
 // The scrolling box's rows: a line with a pixel of room above and below.
@@ -121,12 +123,20 @@ LPCWSTR SystemIconOf(BoxIcon icon) {
 INT_PTR CALLBACK BoxProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_INITDIALOG)
     SetWindowLongPtrW(window, DWLP_USER, lParam);
+  // The list asks for its rows' height as it is made, before WM_INITDIALOG.
+  if (message == WM_MEASUREITEM) {
+    reinterpret_cast<MEASUREITEMSTRUCT*>(lParam)->itemHeight = static_cast<UINT>(RowHeight());
+    return TRUE;
+  }
   auto* box = reinterpret_cast<ScrollBox*>(GetWindowLongPtrW(window, DWLP_USER));
   if (!box)
     return FALSE;
   switch (message) {
   case WM_INITDIALOG: {
     HWND list = GetDlgItem(window, kListId);
+    // The rows were measured for the message font as the list was made.
+    if (box->font)
+      SendMessageW(list, WM_SETFONT, reinterpret_cast<WPARAM>(box->font), FALSE);
     SendMessageW(list, LB_SETCOUNT, box->lines.size(), 0);
     ExposeLines(list, box->lines, box->caption);
     SendDlgItemMessageW(
@@ -135,9 +145,6 @@ INT_PTR CALLBACK BoxProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam
     SetWindowTextW(list, L"");
     return TRUE;
   }
-  case WM_MEASUREITEM:
-    reinterpret_cast<MEASUREITEMSTRUCT*>(lParam)->itemHeight = static_cast<UINT>(RowHeight());
-    return TRUE;
   case WM_DRAWITEM: {
     const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
     if (item->itemID == static_cast<UINT>(-1))
@@ -223,7 +230,7 @@ bool FitsMessageBox(std::size_t lineCount) {
 
 void ShowScrollingBox(HWND owner, TextLines<char16_t> lines, const std::u16string& caption,
                       UINT type) {
-  ScrollBox box{std::move(lines), type, caption};
+  ScrollBox box{std::move(lines), type, caption, CreateMessageFont()};
   // Screen readers get the list's accessible object through COM, in this thread's apartment.
   const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
   // Made with any height and then given that of the work area in pixels.
@@ -232,6 +239,8 @@ void ShowScrollingBox(HWND owner, TextLines<char16_t> lines, const std::u16strin
                                            reinterpret_cast<LPCDLGTEMPLATEW>(memory.data()), owner,
                                            BoxProc, reinterpret_cast<LPARAM>(&box));
   if (!window) {
+    if (box.font)
+      DeleteObject(box.font);
     if (SUCCEEDED(com))
       CoUninitialize();
     return;
@@ -250,6 +259,8 @@ void ShowScrollingBox(HWND owner, TextLines<char16_t> lines, const std::u16strin
     return false;
   });
   DestroyWindow(window);
+  if (box.font)
+    DeleteObject(box.font);
   if (SUCCEEDED(com))
     CoUninitialize();
 }

@@ -484,6 +484,8 @@ struct BoxSeenHere {
   bool scrolling = false;
   RECT frame{};
   LRESULT rowHeight = 0;
+  // The height of a line in the font that the scrolling box's list draws with.
+  LONG textHeight = 0;
   int height() const { return frame.bottom - frame.top; }
 };
 
@@ -504,8 +506,17 @@ BoxSeenHere LookAtBox(const std::function<void()>& show) {
     GetWindowRect(box, &seen.frame);
     HWND list = GetDlgItem(box, 100);
     seen.scrolling = list && ClassOf(list) == L"ListBox";
-    if (seen.scrolling)
+    if (seen.scrolling) {
       seen.rowHeight = SendMessageW(list, LB_GETITEMHEIGHT, 0, 0);
+      HDC dc = GetDC(list);
+      const HGDIOBJ old =
+          SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(list, WM_GETFONT, 0, 0)));
+      TEXTMETRICW text{};
+      GetTextMetricsW(dc, &text);
+      SelectObject(dc, old);
+      ReleaseDC(list, dc);
+      seen.textHeight = text.tmHeight;
+    }
     PostMessageW(box, WM_COMMAND, IDOK, 0);
   });
   show();
@@ -521,6 +532,8 @@ TEST(Win32MessageBox, LongReportTakesTheWorkAreasHeight) {
   ASSERT_TRUE(box.seen);
   ASSERT_TRUE(box.scrolling);
   const int area = WorkAreaHeight();
+  // Each row holds a whole line of the list's font.
+  EXPECT_GE(box.rowHeight, box.textHeight);
   EXPECT_LE(box.height(), area);
   EXPECT_GT(box.height(), area - box.rowHeight)
       << "the box takes " << 100.0 * box.height() / area << " % of the work area";
