@@ -3,6 +3,7 @@
 #include "win32dialogtemplate.h"
 
 #include "../ansi.h"
+#include "win32lineedit.h"
 
 #include <utility>
 #include <vector>
@@ -35,6 +36,22 @@ Win32TemplateWriter::Win32TemplateWriter(DWORD style, DWORD exStyle, int itemCou
 
 void Win32TemplateWriter::Item(DWORD style, int x, int y, int width, int height, int id, WORD atom,
                                std::u16string_view text) {
+  ItemHeader(style, x, y, width, height, id);
+  Word(0xFFFF);
+  Word(atom);
+  Text(text);
+  Word(0); // no creation data
+}
+
+void Win32TemplateWriter::Item(DWORD style, int x, int y, int width, int height, int id,
+                               std::u16string_view className, std::u16string_view text) {
+  ItemHeader(style, x, y, width, height, id);
+  Text(className);
+  Text(text);
+  Word(0); // no creation data
+}
+
+void Win32TemplateWriter::ItemHeader(DWORD style, int x, int y, int width, int height, int id) {
   if (m_words.size() % 2)
     Word(0); // items are DWORD aligned
   DoubleWord(0);
@@ -45,10 +62,6 @@ void Win32TemplateWriter::Item(DWORD style, int x, int y, int width, int height,
   Short(width);
   Short(height);
   DoubleWord(static_cast<DWORD>(id));
-  Word(0xFFFF);
-  Word(atom);
-  Text(text);
-  Word(0); // no creation data
 }
 
 void Win32TemplateWriter::DoubleWord(DWORD value) {
@@ -113,13 +126,18 @@ std::vector<WORD> BuildWin32Template(const DialogTemplate& dialogTemplate) {
                           static_cast<int>(t.items.size()), t.rect.x, t.rect.y, t.rect.width,
                           t.rect.height, AnsiToUtf16(t.caption ? t.caption : ""),
                           AnsiToUtf16(t.fontFace ? t.fontFace : ""), t.fontPointSize);
-  for (const DialogItem& item : t.items)
-    out.Item(Win32ControlStyle(item.kind, item.style), item.rect.x, item.rect.y, item.rect.width,
-             item.rect.height, item.id,
-             item.kind == ControlKind::Edit         ? kEditAtom
-             : item.kind == ControlKind::PushButton ? kButtonAtom
-                                                    : kStaticAtom,
-             AnsiToUtf16(item.text ? item.text : ""));
+  for (const DialogItem& item : t.items) {
+    const DWORD style = Win32ControlStyle(item.kind, item.style);
+    const std::u16string text = AnsiToUtf16(item.text ? item.text : "");
+    // Edit controls are the framework's own field, which stays quick with huge texts where the
+    // system's lays out the whole line again on every change.
+    if (item.kind == ControlKind::Edit)
+      out.Item(style, item.rect.x, item.rect.y, item.rect.width, item.rect.height, item.id,
+               std::u16string_view(reinterpret_cast<const char16_t*>(kLineEditClass)), text);
+    else
+      out.Item(style, item.rect.x, item.rect.y, item.rect.width, item.rect.height, item.id,
+               item.kind == ControlKind::PushButton ? kButtonAtom : kStaticAtom, text);
+  }
   return out.Take();
 }
 

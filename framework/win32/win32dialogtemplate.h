@@ -27,9 +27,13 @@ public:
   // A control of the predefined class atom with its caption, in dialog units.
   void Item(DWORD style, int x, int y, int width, int height, int id, WORD atom,
             std::u16string_view text);
+  // A control of the window class named className.
+  void Item(DWORD style, int x, int y, int width, int height, int id, std::u16string_view className,
+            std::u16string_view text);
   std::vector<WORD> Take() { return std::move(m_words); }
 
 private:
+  void ItemHeader(DWORD style, int x, int y, int width, int height, int id);
   void Word(WORD value) { m_words.push_back(value); }
   void DoubleWord(DWORD value);
   void Short(int value) { Word(static_cast<WORD>(static_cast<short>(value))); }

@@ -4,52 +4,13 @@
 
 #include "../ansi.h"
 #include "win32dialogtemplate.h"
+#include "win32lineedit.h"
 #include "win32modal.h"
 #include "win32placement.h"
 
 #include <string>
 
 namespace fw {
-
-namespace {
-
-constexpr wchar_t kEditProcProperty[] = L"fw-edit-proc";
-
-// The system's single-line edit control keeps only the first line of a pasted text, so that a
-// pasted "3,2" CR LF "1" would quietly become "3,2", and a line copied with the break in front
-// would become nothing. The field takes the whole text instead, as on Linux; the engine skips
-// line breaks next to commas and names any other one.
-LRESULT CALLBACK PasteWholeText(HWND edit, UINT message, WPARAM wParam, LPARAM lParam) {
-  const auto previous = reinterpret_cast<WNDPROC>(GetPropW(edit, kEditProcProperty));
-  if (message == WM_PASTE && !(GetWindowLongW(edit, GWL_STYLE) & (ES_MULTILINE | ES_READONLY))) {
-    std::wstring text;
-    if (OpenClipboard(edit)) {
-      if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
-        if (const auto* locked = static_cast<const wchar_t*>(GlobalLock(data))) {
-          text = locked;
-          GlobalUnlock(data);
-        }
-      }
-      CloseClipboard();
-    }
-    if (!text.empty())
-      SendMessageW(edit, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(text.c_str()));
-    return 0;
-  }
-  if (message == WM_NCDESTROY) {
-    SetWindowLongPtrW(edit, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(previous));
-    RemovePropW(edit, kEditProcProperty);
-  }
-  return CallWindowProcW(previous, edit, message, wParam, lParam);
-}
-
-void PasteWholeTextInto(HWND edit) {
-  SetPropW(edit, kEditProcProperty,
-           reinterpret_cast<HANDLE>(GetWindowLongPtrW(edit, GWLP_WNDPROC)));
-  SetWindowLongPtrW(edit, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&PasteWholeText));
-}
-
-} // namespace
 
 Win32DialogWindow::Win32DialogWindow(DialogHost& host, const DialogTemplate& dialogTemplate,
                                      HWND owner)
@@ -82,6 +43,7 @@ void Win32DialogWindow::SetIcon(HICON icon, bool big) {
 }
 
 int Win32DialogWindow::RunModal() {
+  RegisterLineEditClass();
   const std::vector<WORD> memory = BuildWin32Template(m_template);
   m_window = CreateDialogIndirectParamW(
       GetModuleHandleW(nullptr), reinterpret_cast<LPCDLGTEMPLATEW>(memory.data()), m_owner,
@@ -128,12 +90,16 @@ INT_PTR CALLBACK Win32DialogWindow::DialogProc(HWND window, UINT message, WPARAM
 INT_PTR Win32DialogWindow::Handle(UINT message, WPARAM wParam, LPARAM /*lParam*/) {
   switch (message) {
   case WM_INITDIALOG: {
-    // The program sets no limit on the text; the system's default would be 30,000 characters.
-    for (const DialogItem& item : m_template.items) {
-      if (item.kind == ControlKind::Edit) {
-        SendDlgItemMessageW(m_window, item.id, EM_SETLIMITTEXT, 0, 0);
-        PasteWholeTextInto(GetDlgItem(m_window, item.id));
-      }
+    // A label names its field for screen readers. Labels often share one id, so they are
+    // found by their place among the controls, which follow the template's order.
+    HWND control = GetWindow(m_window, GW_CHILD);
+    for (std::size_t i = 0; i < m_template.items.size() && control;
+         ++i, control = GetWindow(control, GW_HWNDNEXT)) {
+      if (m_template.items[i].kind != ControlKind::Static)
+        continue;
+      const int field = LabelledControl(m_template.items, i);
+      if (Win32LineEdit* edit = Win32LineEdit::FromWindow(GetDlgItem(m_window, field)))
+        edit->SetLabel(control);
     }
     // Any other position stays as the template puts it.
     if (IsCentred(m_template, m_owner != nullptr))

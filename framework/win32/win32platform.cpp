@@ -7,6 +7,7 @@
 #include "win32scrollbox.h"
 
 #include <commctrl.h>
+#include <objbase.h>
 
 #include <memory>
 #include <utility>
@@ -22,7 +23,17 @@ public:
   Win32Session() {
     INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_STANDARD_CLASSES};
     InitCommonControlsEx(&controls);
+    // Screen readers reach the framework's own controls through COM objects, which need the
+    // window thread's apartment.
+    m_com = SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
   }
+  ~Win32Session() override {
+    if (m_com)
+      CoUninitialize();
+  }
+
+private:
+  bool m_com = false;
 };
 
 // The system's help engine, asked for a context in the help file.
