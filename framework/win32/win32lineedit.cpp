@@ -370,7 +370,9 @@ LRESULT Win32LineEdit::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
         if (!m_accessible)
           return 0;
       }
-      return LresultFromObject(IID_IAccessible, wParam, m_accessible);
+      // The interface ids by __uuidof: the import library of oleacc.dll would hand a code
+      // address for IID_IAccessible.
+      return LresultFromObject(__uuidof(IAccessible), wParam, m_accessible);
     }
     break;
   default:

@@ -24,7 +24,7 @@ HRESULT Text(const std::wstring& text, BSTR* out) {
 } // namespace
 
 Win32LineEditAccessible::Win32LineEditAccessible(Win32LineEdit* field) : m_field(field) {
-  if (FAILED(CreateStdAccessibleObject(field->window(), OBJID_CLIENT, IID_IAccessible,
+  if (FAILED(CreateStdAccessibleObject(field->window(), OBJID_CLIENT, __uuidof(IAccessible),
                                        reinterpret_cast<void**>(&m_standard))))
     m_standard = nullptr;
 }
@@ -41,8 +41,8 @@ void Win32LineEditAccessible::Disconnect() {
 HRESULT Win32LineEditAccessible::QueryInterface(REFIID id, void** object) {
   if (!object)
     return E_POINTER;
-  if (IsEqualIID(id, IID_IUnknown) || IsEqualIID(id, IID_IDispatch) ||
-      IsEqualIID(id, IID_IAccessible)) {
+  if (IsEqualIID(id, __uuidof(IUnknown)) || IsEqualIID(id, __uuidof(IDispatch)) ||
+      IsEqualIID(id, __uuidof(IAccessible))) {
     *object = static_cast<IAccessible*>(this);
     AddRef();
     return S_OK;

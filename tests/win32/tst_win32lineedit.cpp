@@ -1,0 +1,568 @@
+// Tests of the order field on the Windows back end under Wine: keys, mouse, clipboard, undo,
+// the context menu, input methods, what screen readers read, and huge texts.
+#include "allocationhooks.h"
+#include "ctallyapp.h"
+#include "ctallydlg.h"
+#include "ordertext.h"
+#include "platform.h"
+#include "win32/win32api.h"
+#include "win32driver.h"
+
+#include <gtest/gtest.h>
+#include <imm.h>
+#include <oleacc.h>
+
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+// A key with the modifiers held down while the field handles it; a character key types.
+struct Key {
+  UINT key;
+  bool shift = false;
+  bool control = false;
+  bool character = false;
+};
+Key Down(UINT key, bool shift = false, bool control = false) {
+  return {key, shift, control, false};
+}
+Key Char(wchar_t c) {
+  return {static_cast<UINT>(c), false, false, true};
+}
+
+// Hands the keys to the field one after another, as the dialog's loop would, with the
+// modifiers in the shared keyboard state.
+void Press(const Script& script, const std::vector<Key>& keys) {
+  const DWORD ui = GetWindowThreadProcessId(script.dialog(), nullptr);
+  AttachThreadInput(GetCurrentThreadId(), ui, TRUE);
+  for (const Key& key : keys) {
+    BYTE state[256] = {};
+    state[VK_SHIFT] = key.shift ? 0x80 : 0;
+    state[VK_CONTROL] = key.control ? 0x80 : 0;
+    SetKeyboardState(state);
+    SendMessageW(script.field(), key.character ? WM_CHAR : WM_KEYDOWN, key.key, 1);
+  }
+  BYTE none[256] = {};
+  SetKeyboardState(none);
+  AttachThreadInput(GetCurrentThreadId(), ui, FALSE);
+}
+
+struct Selection {
+  DWORD start = 0;
+  DWORD end = 0;
+};
+Selection SelectionOf(HWND field) {
+  Selection selection;
+  SendMessageW(field, EM_GETSEL, reinterpret_cast<WPARAM>(&selection.start),
+               reinterpret_cast<LPARAM>(&selection.end));
+  return selection;
+}
+
+void Select(HWND field, DWORD start, DWORD end) {
+  SendMessageW(field, EM_SETSEL, start, static_cast<LPARAM>(end));
+}
+
+void PutOnClipboard(const std::wstring& text) {
+  ASSERT_TRUE(OpenClipboard(nullptr));
+  EmptyClipboard();
+  const std::size_t bytes = (text.size() + 1) * sizeof(wchar_t);
+  HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes);
+  std::memcpy(GlobalLock(memory), text.c_str(), bytes);
+  GlobalUnlock(memory);
+  SetClipboardData(CF_UNICODETEXT, memory);
+  CloseClipboard();
+}
+
+std::wstring Clipboard() {
+  std::wstring text;
+  if (OpenClipboard(nullptr)) {
+    if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
+      text = static_cast<const wchar_t*>(GlobalLock(data));
+      GlobalUnlock(data);
+    }
+    CloseClipboard();
+  }
+  return text;
+}
+
+struct KeyRow {
+  const char* name;
+  std::wstring text;
+  DWORD start, end;
+  std::vector<Key> keys;
+  std::wstring after;
+  DWORD afterStart, afterEnd;
+};
+void PrintTo(const KeyRow& row, std::ostream* out) {
+  *out << row.name;
+}
+
+class FieldKeys : public testing::TestWithParam<KeyRow> {};
+
+TEST_P(FieldKeys, EditAndMove) {
+  const KeyRow& row = GetParam();
+  CTallyDlg dialog;
+  std::wstring text;
+  Selection selection;
+  RunDialog(dialog, [&](const Script& script) {
+    script.Type(row.text);
+    Select(script.field(), row.start, row.end);
+    Press(script, row.keys);
+    text = TextOf(script.field());
+    selection = SelectionOf(script.field());
+  });
+  EXPECT_EQ(text, row.after);
+  EXPECT_EQ(selection.start, row.afterStart);
+  EXPECT_EQ(selection.end, row.afterEnd);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Win32LineEdit, FieldKeys,
+    testing::Values(
+        KeyRow{"typeAtCursor", L"1,3", 2, 2, {Char('2'), Char(',')}, L"1,2,3", 4, 4},
+        KeyRow{"typeReplacesSelection", L"1,2,3", 2, 3, {Char('9')}, L"1,9,3", 3, 3},
+        KeyRow{"backspace", L"12,3", 2, 2, {Char('\b')}, L"1,3", 1, 1},
+        KeyRow{"deleteForward", L"12,3", 0, 0, {Down(VK_DELETE)}, L"2,3", 0, 0},
+        KeyRow{"leftAndRight",
+               L"1,2",
+               3,
+               3,
+               {Down(VK_LEFT), Down(VK_LEFT), Down(VK_RIGHT)},
+               L"1,2",
+               2,
+               2},
+        KeyRow{"leftCollapsesSelection", L"1,2,3", 1, 4, {Down(VK_LEFT)}, L"1,2,3", 1, 1},
+        KeyRow{"homeAndEnd",
+               L"1,2",
+               1,
+               1,
+               {Down(VK_HOME), Char('0'), Down(VK_END), Char('4')},
+               L"01,24",
+               5,
+               5},
+        KeyRow{"shiftLeftSelects",
+               L"1,23",
+               4,
+               4,
+               {Down(VK_LEFT, true), Down(VK_LEFT, true)},
+               L"1,23",
+               2,
+               4},
+        KeyRow{"shiftHomeSelectsToStart", L"1,23", 2, 2, {Down(VK_HOME, true)}, L"1,23", 0, 2},
+        KeyRow{"ctrlLeftByNumbers",
+               L"12,345",
+               6,
+               6,
+               {Down(VK_LEFT, false, true), Down(VK_LEFT, false, true)},
+               L"12,345",
+               2,
+               2},
+        KeyRow{
+            "ctrlRightByNumbers", L"12,345", 0, 0, {Down(VK_RIGHT, false, true)}, L"12,345", 2, 2},
+        KeyRow{"ctrlBackspaceTakesANumber", L"12,345", 6, 6, {Char(0x7F)}, L"12,", 3, 3},
+        KeyRow{"ctrlDeleteTakesANumber",
+               L"12,345",
+               3,
+               3,
+               {Down(VK_DELETE, false, true)},
+               L"12,",
+               3,
+               3},
+        KeyRow{"ctrlASelectsAll", L"1,2,3", 2, 2, {Char(0x01)}, L"1,2,3", 0, 5},
+        KeyRow{
+            "surrogatePairIsOneStep", L"1\U0001F42D", 3, 3, {Down(VK_LEFT)}, L"1\U0001F42D", 1, 1},
+        KeyRow{"backspaceTakesAWholePair", L"1\U0001F42D", 3, 3, {Char('\b')}, L"1", 1, 1},
+        KeyRow{"controlCharactersDoNotType",
+               L"1",
+               1,
+               1,
+               {Char('\t'), Char(0x1B), Char('\r')},
+               L"1",
+               1,
+               1}),
+    testing::PrintToStringParamName());
+
+struct ClipboardRow {
+  const char* name;
+  std::wstring text;
+  DWORD start, end;
+  std::wstring clipboardBefore;
+  std::vector<Key> keys;
+  std::wstring after;
+  std::wstring clipboardAfter;
+};
+void PrintTo(const ClipboardRow& row, std::ostream* out) {
+  *out << row.name;
+}
+
+class FieldClipboardAndUndo : public testing::TestWithParam<ClipboardRow> {};
+
+TEST_P(FieldClipboardAndUndo, Edit) {
+  const ClipboardRow& row = GetParam();
+  CTallyDlg dialog;
+  std::wstring text;
+  std::wstring clipboard;
+  RunDialog(dialog, [&](const Script& script) {
+    PutOnClipboard(row.clipboardBefore);
+    script.Type(row.text);
+    Select(script.field(), row.start, row.end);
+    Press(script, row.keys);
+    text = TextOf(script.field());
+    clipboard = Clipboard();
+  });
+  EXPECT_EQ(text, row.after);
+  EXPECT_EQ(clipboard, row.clipboardAfter);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Win32LineEdit, FieldClipboardAndUndo,
+    testing::Values(
+        ClipboardRow{"ctrlCCopiesSelection", L"1,2,3", 2, 5, L"x", {Char(0x03)}, L"1,2,3", L"2,3"},
+        ClipboardRow{"ctrlInsertCopies",
+                     L"1,2,3",
+                     0,
+                     1,
+                     L"x",
+                     {Down(VK_INSERT, false, true)},
+                     L"1,2,3",
+                     L"1"},
+        ClipboardRow{
+            "copyWithoutSelectionKeepsClipboard", L"1,2", 1, 1, L"x", {Char(0x03)}, L"1,2", L"x"},
+        ClipboardRow{"ctrlXCuts", L"1,2,3", 1, 3, L"x", {Char(0x18)}, L"1,3", L",2"},
+        ClipboardRow{
+            "shiftDeleteCuts", L"1,2,3", 0, 2, L"x", {Down(VK_DELETE, true)}, L"2,3", L"1,"},
+        ClipboardRow{"ctrlVPastesAtCursor", L"1,3", 2, 2, L"2,", {Char(0x16)}, L"1,2,3", L"2,"},
+        ClipboardRow{"pasteReplacesSelection", L"1,9,3", 2, 3, L"2", {Char(0x16)}, L"1,2,3", L"2"},
+        ClipboardRow{
+            "shiftInsertPastes", L"", 0, 0, L"4,5", {Down(VK_INSERT, true)}, L"4,5", L"4,5"},
+        ClipboardRow{
+            "pasteKeepsLineBreaks", L"", 0, 0, L"3,2\r\n1", {Char(0x16)}, L"3,2\r\n1", L"3,2\r\n1"},
+        ClipboardRow{
+            "undoTakesBackPaste", L"1,2", 3, 3, L",3", {Char(0x16), Char(0x1A)}, L"1,2", L",3"},
+        ClipboardRow{
+            "undoRestoresCutText", L"1,2,3", 1, 3, L"x", {Char(0x18), Char(0x1A)}, L"1,2,3", L",2"},
+        ClipboardRow{"undoTakesBackATypedNumber",
+                     L"1,",
+                     2,
+                     2,
+                     L"x",
+                     {Char('2'), Char('3'), Char(','), Char('4'), Char('5'), Char(0x1A)},
+                     L"1,23",
+                     L"x"},
+        ClipboardRow{"undoTwiceGoesFurther",
+                     L"1,",
+                     2,
+                     2,
+                     L"x",
+                     {Char('2'), Char(','), Char(0x1A), Char(0x1A)},
+                     L"1,",
+                     L"x"},
+        ClipboardRow{
+            "redoAfterUndo", L"1,", 2, 2, L"x", {Char('2'), Char(0x1A), Char(0x19)}, L"1,2", L"x"},
+        ClipboardRow{"typingAfterUndoDropsRedo",
+                     L"1,",
+                     2,
+                     2,
+                     L"x",
+                     {Char('2'), Char(0x1A), Char('3'), Char(0x19)},
+                     L"1,3",
+                     L"x"},
+        ClipboardRow{
+            "undoAfterBackspace", L"1,2", 3, 3, L"x", {Char('\b'), Char(0x1A)}, L"1,2", L"x"}),
+    testing::PrintToStringParamName());
+
+TEST(Win32LineEdit, AltBackspaceAndUndoMessageTakeBack) {
+  CTallyDlg dialog;
+  std::wstring afterAlt, afterMessage;
+  LRESULT couldUndo = 0;
+  RunDialog(dialog, [&](const Script& script) {
+    script.Type(L"1,2");
+    Select(script.field(), 3, 3);
+    Press(script, {Char(','), Char('3')});
+    SendMessageW(script.field(), WM_SYSKEYDOWN, VK_BACK, 1 << 29);
+    afterAlt = TextOf(script.field());
+    Press(script, {Char('4')});
+    couldUndo = SendMessageW(script.field(), EM_CANUNDO, 0, 0);
+    SendMessageW(script.field(), EM_UNDO, 0, 0);
+    afterMessage = TextOf(script.field());
+  });
+  // The comma and the digit typed after it are one step.
+  EXPECT_EQ(afterAlt, L"1,2");
+  EXPECT_TRUE(couldUndo);
+  EXPECT_EQ(afterMessage, L"1,2");
+}
+
+// The menu window that a context menu opens on the thread, once shown.
+HWND OpenMenu(DWORD thread) {
+  return WaitFor([&] {
+    HWND found = nullptr;
+    EnumThreadWindows(
+        thread,
+        [](HWND window, LPARAM out) -> BOOL {
+          if (IsWindowVisible(window) && ClassOf(window) == L"#32768") {
+            *reinterpret_cast<HWND*>(out) = window;
+            return FALSE;
+          }
+          return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&found));
+    return found;
+  });
+}
+
+TEST(Win32LineEdit, ContextMenuOffersWhatCanBeDone) {
+  CTallyDlg dialog;
+  std::vector<std::pair<std::wstring, bool>> items;
+  std::wstring afterChoice;
+  Selection selected;
+  RunDialog(dialog, [&](const Script& script) {
+    PutOnClipboard(L"7");
+    script.Type(L"1,2");
+    Select(script.field(), 0, 1);
+    const DWORD ui = GetWindowThreadProcessId(script.dialog(), nullptr);
+    PostMessageW(script.field(), WM_CONTEXTMENU, reinterpret_cast<WPARAM>(script.field()), -1);
+    HWND menuWindow = OpenMenu(ui);
+    ASSERT_TRUE(menuWindow) << "no context menu appeared";
+    auto menu = reinterpret_cast<HMENU>(SendMessageW(menuWindow, MN_GETHMENU, 0, 0));
+    for (int i = 0; i < GetMenuItemCount(menu); ++i) {
+      wchar_t text[64] = {};
+      MENUITEMINFOW info{};
+      info.cbSize = sizeof(info);
+      info.fMask = MIIM_STRING | MIIM_STATE | MIIM_FTYPE;
+      info.dwTypeData = text;
+      info.cch = 64;
+      GetMenuItemInfoW(menu, static_cast<UINT>(i), TRUE, &info);
+      if (!(info.fType & MFT_SEPARATOR))
+        items.emplace_back(text, !(info.fState & MFS_DISABLED));
+    }
+    // "Alles markieren" by its mnemonic.
+    PostMessageW(menuWindow, WM_CHAR, 'm', 1);
+    WaitFor([&] { return IsWindowVisible(menuWindow) ? HWND{} : script.field(); });
+    WaitFor([&] { return SelectionOf(script.field()).end == 3 ? script.field() : HWND{}; });
+    selected = SelectionOf(script.field());
+    afterChoice = TextOf(script.field());
+  });
+  const std::vector<std::pair<std::wstring, bool>> expected = {
+      {L"&R\u00FCckg\u00E4ngig", false}, {L"&Wiederholen", false},
+      {L"&Ausschneiden", true},          {L"&Kopieren", true},
+      {L"&Einf\u00FCgen", true},         {L"&L\u00F6schen", true},
+      {L"Alles &markieren", true}};
+  EXPECT_EQ(items, expected);
+  EXPECT_EQ(afterChoice, L"1,2");
+  EXPECT_EQ(selected.start, 0u);
+  EXPECT_EQ(selected.end, 3u);
+}
+
+// The position of the edge before character index in the field, as EM_POSFROMCHAR gives it.
+LPARAM PointBefore(HWND field, std::size_t index) {
+  const LRESULT at = SendMessageW(field, EM_POSFROMCHAR, index, 0);
+  return MAKELPARAM(LOWORD(at), HIWORD(at) + 2);
+}
+
+TEST(Win32LineEdit, MouseClicksDragsAndDoubleClicks) {
+  CTallyDlg dialog;
+  Selection clicked, dragged, shiftClicked, doubleClicked;
+  RunDialog(dialog, [&](const Script& script) {
+    HWND field = script.field();
+    script.Type(L"12,345,6");
+    SendMessageW(field, WM_LBUTTONDOWN, MK_LBUTTON, PointBefore(field, 4));
+    SendMessageW(field, WM_LBUTTONUP, 0, PointBefore(field, 4));
+    clicked = SelectionOf(field);
+    SendMessageW(field, WM_LBUTTONDOWN, MK_LBUTTON, PointBefore(field, 1));
+    SendMessageW(field, WM_MOUSEMOVE, MK_LBUTTON, PointBefore(field, 5));
+    SendMessageW(field, WM_LBUTTONUP, 0, PointBefore(field, 5));
+    dragged = SelectionOf(field);
+    SendMessageW(field, WM_LBUTTONDOWN, MK_LBUTTON | MK_SHIFT, PointBefore(field, 7));
+    SendMessageW(field, WM_LBUTTONUP, 0, PointBefore(field, 7));
+    shiftClicked = SelectionOf(field);
+    SendMessageW(field, WM_LBUTTONDBLCLK, MK_LBUTTON, PointBefore(field, 4));
+    SendMessageW(field, WM_LBUTTONUP, 0, PointBefore(field, 4));
+    doubleClicked = SelectionOf(field);
+  });
+  EXPECT_EQ(clicked.start, 4u);
+  EXPECT_EQ(clicked.end, 4u);
+  EXPECT_EQ(dragged.start, 1u);
+  EXPECT_EQ(dragged.end, 5u);
+  EXPECT_EQ(shiftClicked.start, 1u);
+  EXPECT_EQ(shiftClicked.end, 7u);
+  // The number around the click, without the comma after it.
+  EXPECT_EQ(doubleClicked.start, 3u);
+  EXPECT_EQ(doubleClicked.end, 6u);
+}
+
+TEST(Win32LineEdit, TabSelectsAllAndCaretFollowsTheCursor) {
+  CTallyDlg dialog;
+  Selection afterTab;
+  POINT caretAtEnd{}, caretAtStart{}, composition{};
+  RunDialog(dialog, [&](const Script& script) {
+    HWND field = script.field();
+    script.Type(L"1,2,3");
+    // Away to the button and back by keyboard.
+    PostMessageW(field, WM_KEYDOWN, VK_TAB, 1);
+    WaitFor([&] { return GetFocus() == field ? HWND{} : field; });
+    const DWORD ui = GetWindowThreadProcessId(script.dialog(), nullptr);
+    GUITHREADINFO info{};
+    info.cbSize = sizeof(info);
+    WaitFor([&] {
+      GetGUIThreadInfo(ui, &info);
+      return info.hwndFocus == script.button() ? field : HWND{};
+    });
+    PostMessageW(script.button(), WM_KEYDOWN, VK_TAB, 1);
+    WaitFor([&] {
+      GetGUIThreadInfo(ui, &info);
+      return info.hwndFocus == field ? field : HWND{};
+    });
+    afterTab = SelectionOf(field);
+    Select(field, 5, 5);
+    GetGUIThreadInfo(ui, &info);
+    caretAtEnd = {info.rcCaret.left, info.rcCaret.top};
+    Press(script, {Down(VK_HOME)});
+    GetGUIThreadInfo(ui, &info);
+    caretAtStart = {info.rcCaret.left, info.rcCaret.top};
+    // Input methods compose at the cursor.
+    AttachThreadInput(GetCurrentThreadId(), ui, TRUE);
+    if (HIMC context = ImmGetContext(field)) {
+      COMPOSITIONFORM form{};
+      ImmGetCompositionWindow(context, &form);
+      composition = form.ptCurrentPos;
+      ImmReleaseContext(field, context);
+    }
+    AttachThreadInput(GetCurrentThreadId(), ui, FALSE);
+  });
+  EXPECT_EQ(afterTab.start, 0u);
+  EXPECT_EQ(afterTab.end, 5u);
+  EXPECT_GT(caretAtEnd.x, caretAtStart.x);
+  EXPECT_EQ(composition.x, caretAtStart.x);
+  EXPECT_EQ(composition.y, caretAtStart.y);
+}
+
+TEST(Win32LineEdit, InputMethodCharactersType) {
+  CTallyDlg dialog;
+  std::wstring text;
+  RunDialog(dialog, [&](const Script& script) {
+    script.Type(L"1,");
+    // What an input method hands over character by character once composed.
+    PostMessageW(script.field(), WM_IME_CHAR, L'2', 1);
+    WaitFor([&] { return TextOf(script.field()) == L"1,2" ? script.field() : HWND{}; });
+    text = TextOf(script.field());
+  });
+  EXPECT_EQ(text, L"1,2");
+}
+
+TEST(Win32LineEdit, ScreenReadersReadAndEditIt) {
+  CTallyDlg dialog;
+  HRESULT found = E_FAIL;
+  std::wstring name, value, afterPut, afterUndo;
+  LONG role = 0, state = 0;
+  HWND backToWindow = nullptr;
+  RunDialog(dialog, [&](const Script& script) {
+    CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+    script.Type(L"2,3,1");
+    IAccessible* accessible = nullptr;
+    found =
+        AccessibleObjectFromWindow(script.field(), static_cast<DWORD>(OBJID_CLIENT),
+                                   __uuidof(IAccessible), reinterpret_cast<void**>(&accessible));
+    if (SUCCEEDED(found) && accessible) {
+      VARIANT self{};
+      self.vt = VT_I4;
+      self.lVal = CHILDID_SELF;
+      BSTR text = nullptr;
+      if (SUCCEEDED(accessible->get_accName(self, &text)) && text)
+        name.assign(text, SysStringLen(text));
+      SysFreeString(text);
+      text = nullptr;
+      if (SUCCEEDED(accessible->get_accValue(self, &text)) && text)
+        value.assign(text, SysStringLen(text));
+      SysFreeString(text);
+      VARIANT answer{};
+      if (SUCCEEDED(accessible->get_accRole(self, &answer)) && answer.vt == VT_I4)
+        role = answer.lVal;
+      if (SUCCEEDED(accessible->get_accState(self, &answer)) && answer.vt == VT_I4)
+        state = answer.lVal;
+      WindowFromAccessibleObject(accessible, &backToWindow);
+      BSTR order = SysAllocString(L"3,1,2");
+      accessible->put_accValue(self, order);
+      SysFreeString(order);
+      afterPut = TextOf(script.field());
+      Press(script, {Char(0x1A)});
+      afterUndo = TextOf(script.field());
+      accessible->Release();
+    }
+    CoUninitialize();
+  });
+  ASSERT_TRUE(SUCCEEDED(found)) << std::hex << found;
+  EXPECT_EQ(name, L"Ankunftsreihenfolge:");
+  EXPECT_EQ(value, L"2,3,1");
+  EXPECT_EQ(role, ROLE_SYSTEM_TEXT);
+  EXPECT_TRUE(state & STATE_SYSTEM_FOCUSABLE);
+  EXPECT_TRUE(state & STATE_SYSTEM_FOCUSED);
+  EXPECT_FALSE(state & STATE_SYSTEM_READONLY);
+  EXPECT_NE(backToWindow, nullptr);
+  EXPECT_EQ(afterPut, L"3,1,2");
+  EXPECT_EQ(afterUndo, L"2,3,1");
+}
+
+TEST(Win32LineEdit, MillionMicePasteWholeAndStayInSight) {
+  const std::string ascending = OrderText(OrderShape::Ascending, 1000000);
+  const std::wstring order(ascending.begin(), ascending.end());
+  CTallyDlg dialog;
+  std::size_t length = 0;
+  LRESULT endInSight = -1, startAtEnd = 0, startAfterHome = -1;
+  RECT client{};
+  SeenBox box;
+  RunDialog(dialog, [&](const Script& script) {
+    HWND field = script.field();
+    PutOnClipboard(order);
+    PostMessageW(field, WM_CHAR, 0x16, 1);
+    WaitFor([&] {
+      return static_cast<std::size_t>(GetWindowTextLengthW(field)) == order.size() ? field : HWND{};
+    });
+    length = static_cast<std::size_t>(GetWindowTextLengthW(field));
+    GetClientRect(field, &client);
+    endInSight = SendMessageW(field, EM_POSFROMCHAR, order.size(), 0);
+    startAtEnd = SendMessageW(field, EM_POSFROMCHAR, 0, 0);
+    Press(script, {Down(VK_HOME)});
+    startAfterHome = SendMessageW(field, EM_POSFROMCHAR, 0, 0);
+    box = script.CloseNextBox([&] { script.PostKey(VK_RETURN); });
+  });
+  EXPECT_EQ(length, order.size());
+  // The cursor at the end is in sight after the paste, the start is not until Home.
+  ASSERT_NE(endInSight, -1);
+  EXPECT_LE(static_cast<short>(LOWORD(endInSight)), client.right);
+  EXPECT_EQ(startAtEnd, -1);
+  ASSERT_NE(startAfterHome, -1);
+  EXPECT_LT(static_cast<short>(LOWORD(startAfterHome)), 8);
+  EXPECT_EQ(box.rows, 1000000);
+}
+
+TEST(Win32LineEdit, OutOfMemoryInAPasteLeavesTheField) {
+  const std::wstring pasted = L"4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20";
+  CTallyDlg dialog;
+  SeenBox failed;
+  std::wstring after;
+  RunDialog(dialog, [&](const Script& script) {
+    script.Type(L"1,2,3");
+    PutOnClipboard(pasted);
+    failed = script.CloseNextBox([&] {
+      // The copy taken from the clipboard.
+      FailNextAllocationOfSize((pasted.size() + 1) * sizeof(wchar_t));
+      PostMessageW(script.field(), WM_CHAR, 0x16, 1);
+    });
+    after = TextOf(script.field());
+  });
+  EXPECT_FALSE(AllocationFailurePending());
+  EXPECT_EQ(failed.text, L"Nicht gen\u00FCgend Speicher.");
+  EXPECT_EQ(after, L"1,2,3");
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+  const auto session = fw::platform::StartWindowSystem(argc, argv);
+  theApp.SetNamesFromExecutable(fw::platform::ExecutablePath());
+  testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}
