@@ -26,6 +26,9 @@ Run RunOf(wchar_t c) {
   return IsCharAlphaNumericW(c) || c == L'_' ? Run::Word : Run::Punctuation;
 }
 
+// Characters of room kept after a text that replaces the whole field.
+constexpr std::size_t kTypingRoom = 4096;
+
 bool IsHighSurrogate(wchar_t c) {
   return c >= 0xD800 && c < 0xDC00;
 }
@@ -480,15 +483,17 @@ void Win32LineEdit::Paste() {
   });
 }
 
-void Win32LineEdit::ReplaceSelection(std::wstring_view text, bool selected) {
+void Win32LineEdit::ReplaceSelection(std::wstring_view text, bool selected, bool typed) {
   // Memory may run out anywhere before the text changes, which leaves the field as it was;
   // the user is told, and the program goes on.
   CallHandler([&] {
-    Edit edit{selectionStart(), selectedText(), std::wstring(text), selected};
+    Edit edit{selectionStart(), selectedText(), std::wstring(text), selected, typed};
     if (edit.removed.empty() && edit.inserted.empty())
       return;
-    // Typing on from the last insertion extends it, so that undo takes back a whole number.
-    const bool extends = !m_undo.empty() && edit.removed.empty() && m_undo.back().removed.empty() &&
+    // Typing on from the last typed insertion extends it, so that undo takes back a whole
+    // number. A pasted text is never extended, which would copy it for every digit typed after.
+    const bool extends = typed && !m_undo.empty() && m_undo.back().typed && edit.removed.empty() &&
+                         m_undo.back().removed.empty() &&
                          m_undo.back().position + m_undo.back().inserted.size() == edit.position &&
                          edit.inserted.size() == 1 && edit.inserted[0] != L',';
     if (extends)
@@ -516,11 +521,14 @@ void Win32LineEdit::DeleteTo(std::size_t position) {
 
 void Win32LineEdit::Apply(const Edit& edit, bool forward) {
   // std::wstring::replace allocates before it changes anything, so a failure leaves the text
-  // whole. An edit of the whole text takes the new text's size at once rather than growing.
+  // whole. An edit of the whole text builds the new text at once, with room to type on, so
+  // that the first digit typed after pasting millions does not copy them all.
   const std::wstring& gone = forward ? edit.removed : edit.inserted;
   const std::wstring& coming = forward ? edit.inserted : edit.removed;
   if (edit.position == 0 && gone.size() == m_text.size()) {
-    std::wstring replaced(coming);
+    std::wstring replaced;
+    replaced.reserve(coming.size() + kTypingRoom);
+    replaced.assign(coming);
     m_text.swap(replaced);
   } else {
     m_text.replace(edit.position, gone.size(), coming);
@@ -659,7 +667,7 @@ bool Win32LineEdit::Character(wchar_t c) {
     // Tab, Enter, Esc and the other control characters are the dialog's or nobody's.
     if (c < 0x20)
       return false;
-    ReplaceSelection(std::wstring_view(&c, 1));
+    ReplaceSelection(std::wstring_view(&c, 1), true, true);
     return true;
   }
 }

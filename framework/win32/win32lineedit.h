@@ -55,6 +55,8 @@ private:
     std::wstring inserted;
     // Whether removed was selected, which undoing selects again.
     bool wasSelected;
+    // Whether it was typed, so that typing on extends it.
+    bool typed = false;
   };
 
   bool hasSelection() const { return m_cursor != m_anchor; }
@@ -74,8 +76,9 @@ private:
 
   // Replaces the selection with text, as typing and pasting do, and records it for undo;
   // selected is false where the "selection" is only the characters next to the cursor that a
-  // delete key takes, which undoing then does not select again.
-  void ReplaceSelection(std::wstring_view text, bool selected = true);
+  // delete key takes, which undoing then does not select again. Typed text goes on from a
+  // typed edit just before it as one step.
+  void ReplaceSelection(std::wstring_view text, bool selected = true, bool typed = false);
   void DeleteTo(std::size_t position);
   void Apply(const Edit& edit, bool forward);
   void Step(std::vector<Edit>& from, std::vector<Edit>& to, bool forward);
