@@ -242,6 +242,14 @@ INSTANTIATE_TEST_SUITE_P(
             "pasteKeepsLineBreaks", L"", 0, 0, L"3,2\r\n1", {Char(0x16)}, L"3,2\r\n1", L"3,2\r\n1"},
         ClipboardRow{
             "undoTakesBackPaste", L"1,2", 3, 3, L",3", {Char(0x16), Char(0x1A)}, L"1,2", L",3"},
+        ClipboardRow{"digitTypedAfterPasteIsItsOwnStep",
+                     L"",
+                     0,
+                     0,
+                     L"1,2",
+                     {Char(0x16), Char('3'), Char(0x1A)},
+                     L"1,2",
+                     L"1,2"},
         ClipboardRow{
             "undoRestoresCutText", L"1,2,3", 1, 3, L"x", {Char(0x18), Char(0x1A)}, L"1,2,3", L",2"},
         ClipboardRow{"undoTakesBackATypedNumber",
