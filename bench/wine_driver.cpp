@@ -80,9 +80,15 @@ int main(int argc, char** argv) {
   HWND field = nullptr;
   if (!WaitFor(
           [&] {
-            dialog = FindWindowW(L"#32770", L"Velmora");
-            field = dialog && IsWindowVisible(dialog) ? GetDlgItem(dialog, 1001) : nullptr;
-            return field != nullptr;
+            // A dialog of a program run before may still be there, hidden, while it ends.
+            field = nullptr;
+            for (dialog = FindWindowExW(nullptr, nullptr, L"#32770", L"Velmora"); dialog;
+                 dialog = FindWindowExW(nullptr, dialog, L"#32770", L"Velmora")) {
+              field = IsWindowVisible(dialog) ? GetDlgItem(dialog, 1001) : nullptr;
+              if (field)
+                return true;
+            }
+            return false;
           },
           60)) {
     std::puts("no dialog");
