@@ -293,7 +293,9 @@ LRESULT Win32LineEdit::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     return 0;
   }
   case WM_MOUSEMOVE:
-    if (m_selecting)
+    // Only while the button is held: the system also sends moves of its own, such as when the
+    // capture changes, which carry the buttons as they really are.
+    if (m_selecting && (wParam & MK_LBUTTON))
       MoveCursor(PositionAt(static_cast<short>(LOWORD(lParam))), true);
     return 0;
   case WM_LBUTTONUP:
