@@ -1,7 +1,6 @@
 # Installation into the usual Linux places and the Debian package built from it.
 include(GNUInstallDirs)
 
-set(VELMORA_ID io.github.velmora.Velmora)
 install(TARGETS velmora RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${PROJECT_SOURCE_DIR}/res/${VELMORA_ID}.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)

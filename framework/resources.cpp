@@ -11,6 +11,7 @@ struct Resources {
   std::map<UINT, const DialogTemplate*> dialogs;
   std::map<UINT, const char*> icons;
   std::map<UINT, const char*> strings;
+  const char* desktopEntryId = nullptr;
 };
 
 Resources& TheResources() {
@@ -45,6 +46,13 @@ void RegisterStringResource(UINT id, const char* text) {
 }
 const char* FindStringResource(UINT id) {
   return Find(TheResources().strings, id);
+}
+
+void RegisterDesktopEntryId(const char* id) {
+  TheResources().desktopEntryId = id;
+}
+const char* FindDesktopEntryId() {
+  return TheResources().desktopEntryId;
 }
 
 } // namespace fw

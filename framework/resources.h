@@ -18,6 +18,12 @@ const char* FindIconResource(UINT id);
 void RegisterStringResource(UINT id, const char* text);
 const char* FindStringResource(UINT id);
 
+// The name of the program's desktop entry without ".desktop" (a reverse domain name such as
+// "org.example.Program"), by which desktops match its windows to its menu entry and icon;
+// nullptr if the program registers none.
+void RegisterDesktopEntryId(const char* id);
+const char* FindDesktopEntryId();
+
 // Registers resources during static initialisation: one object per resource.
 struct DialogResource {
   explicit DialogResource(const DialogTemplate& dialog) { RegisterDialogTemplate(dialog); }
@@ -27,6 +33,9 @@ struct IconResource {
 };
 struct StringResource {
   StringResource(UINT id, const char* text) { RegisterStringResource(id, text); }
+};
+struct DesktopEntryResource {
+  explicit DesktopEntryResource(const char* id) { RegisterDesktopEntryId(id); }
 };
 
 } // namespace fw

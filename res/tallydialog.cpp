@@ -1,4 +1,5 @@
-// The Velmora dialog's template and the program's icon, registered as resources.
+// The Velmora dialog's template, the program's icon and the name of its desktop entry,
+// registered as resources.
 #include "resource.h"
 
 #include "resources.h"
@@ -34,5 +35,6 @@ constexpr DialogTemplate kTallyDialog{
 
 const DialogResource tallyDialog(kTallyDialog);
 const IconResource mainIcon(IDR_MAINFRAME, "velmora.ico");
+const DesktopEntryResource desktopEntry(VELMORA_DESKTOP_ENTRY_ID);
 
 } // namespace

@@ -1,5 +1,6 @@
 // The Qt back end's side of the framework: start-up, paths, icons, boxes and dialogs.
 #include "../platform.h"
+#include "../resources.h"
 
 #include "desktophelpengine.h"
 #include "dialogwindow.h"
@@ -84,6 +85,13 @@ private:
 std::unique_ptr<Session> StartWindowSystem(int& argc, char** argv) {
   if (QCoreApplication::instance())
     return nullptr;
+  // Desktops match a window to the program's menu entry and icon by the entry's name: the app
+  // id on Wayland, the class in WM_CLASS under X. Qt takes the class from the application name
+  // as the application starts, so both are named before it.
+  if (const char* id = FindDesktopEntryId()) {
+    QGuiApplication::setDesktopFileName(QString::fromLatin1(id));
+    QCoreApplication::setApplicationName(QString::fromLatin1(id));
+  }
   return std::make_unique<QtSession>(argc, argv);
 }
 

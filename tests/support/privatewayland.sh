@@ -1,0 +1,27 @@
+# Sourced by scripts that need a private Wayland compositor: start_weston WORK BACKEND [ARGS...]
+# starts weston with that back end (headless-backend.so, or x11-backend.so inside the DISPLAY
+# it is given) in a runtime directory of its own under WORK, waits until its socket is there,
+# sets weston_pid and exports XDG_RUNTIME_DIR and WAYLAND_DISPLAY. The caller stops it with
+# the rest of its clean-up.
+start_weston() {
+  local work=$1 backend=$2
+  shift 2
+  export XDG_RUNTIME_DIR="$work/runtime"
+  mkdir -p "$XDG_RUNTIME_DIR"
+  chmod 700 "$XDG_RUNTIME_DIR"
+  # No weston.ini of the user's, and no screen blanking during a slow test.
+  weston --no-config --backend="$backend" --use-pixman --socket=wayland-test --idle-time=0 \
+    "$@" >"$work/weston.log" 2>&1 &
+  weston_pid=$!
+  for _ in $(seq 100); do
+    [ -S "$XDG_RUNTIME_DIR/wayland-test" ] && break
+    kill -0 "$weston_pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  if [ ! -S "$XDG_RUNTIME_DIR/wayland-test" ]; then
+    cat "$work/weston.log" >&2
+    echo "FAIL: weston did not start" >&2
+    exit 1
+  fi
+  export WAYLAND_DISPLAY=wayland-test
+}
