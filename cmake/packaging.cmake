@@ -49,4 +49,7 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # The libraries come from what the program links; Qt's German texts are data it loads.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-translations-l10n")
+# Qt's Wayland plugin, without which the program needs an X server (XWayland) on a Wayland
+# desktop; apt installs recommended packages unless told otherwise.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland")
 include(CPack)

@@ -6,14 +6,17 @@
 #                       root), skipped elsewhere with exit code 77
 set -euo pipefail
 source "$(dirname "$0")/../support/privatex.sh"
+source "$(dirname "$0")/../support/privatewayland.sh"
 
 mode=$1
 build=$2
 work=$(mktemp -d)
 xvfb_pid=
+weston_pid=
 program_pid=
 cleanup() {
   [ -n "$program_pid" ] && kill "$program_pid" 2>/dev/null || true
+  [ -n "$weston_pid" ] && kill "$weston_pid" 2>/dev/null || true
   [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
   rm -rf "$work"
 }
@@ -43,6 +46,29 @@ shows_dialog() {
   wait "$xvfb_pid" 2>/dev/null || true
   xvfb_pid=
 }
+# Starts the program at $1 with no X server beside a private weston and waits until its dialog
+# is drawn there, a native Wayland window named by the desktop entry.
+shows_dialog_on_wayland() {
+  start_weston "$work" headless-backend.so
+  env -u DISPLAY -u QT_QPA_PLATFORM HOME="$work/home" WAYLAND_DEBUG=1 "$1" \
+    >"$work/program.log" 2>&1 &
+  program_pid=$!
+  local drawn=
+  for _ in $(seq 200); do
+    grep -q 'wl_surface@[0-9]*\.attach(wl_buffer@' "$work/program.log" && { drawn=1; break; }
+    kill -0 "$program_pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  [ -n "$drawn" ] || { tail -n 20 "$work/program.log"; fail "no Wayland window from $1"; }
+  grep -q 'set_app_id("io\.github\.velmora\.Velmora")' "$work/program.log" ||
+    fail "the Wayland window from $1 has another app id"
+  kill "$program_pid"
+  wait "$program_pid" 2>/dev/null || true
+  program_pid=
+  kill "$weston_pid"
+  wait "$weston_pid" 2>/dev/null || true
+  weston_pid=
+}
 mkdir -p "$work/home"
 
 expected_files='./usr/bin/velmora
@@ -69,6 +95,8 @@ contents)
     grep -q "\b$needed\b" <<<"$depends" || fail "Depends lacks $needed: $depends"
   done
   [ "$(dpkg-deb -f "$deb" Package)" = velmora ] || fail "package name"
+  grep -q '\bqt6-wayland\b' <<<"$(dpkg-deb -f "$deb" Recommends)" ||
+    fail "Recommends lacks qt6-wayland"
 
   dpkg-deb -x "$deb" "$work/root"
   desktop-file-validate "$work/root/usr/share/applications/io.github.velmora.Velmora.desktop"
@@ -94,7 +122,13 @@ contents)
   grep -q '<icon type="stock">velmora</icon>' \
     "$work/root/usr/share/metainfo/io.github.velmora.Velmora.metainfo.xml" ||
     fail "AppStream metadata does not name the icon"
+  # The entry's icon is one the package installs, and its window class the program's.
+  entry="$work/root/usr/share/applications/io.github.velmora.Velmora.desktop"
+  icon=$(sed -n 's/^Icon=//p' "$entry")
+  [ -e "$work/root/usr/share/icons/hicolor/48x48/apps/$icon.png" ] || fail "icon $icon"
+  grep -q '^StartupWMClass=io\.github\.velmora\.Velmora$' "$entry" || fail "StartupWMClass"
   shows_dialog "$work/root/usr/bin/velmora"
+  shows_dialog_on_wayland "$work/root/usr/bin/velmora"
   ;;
 install)
   # Another program may be installing packages at the same time: apt waits for its lock, up to
@@ -104,6 +138,7 @@ install)
     { cat "$work/apt.log"; fail "apt-get install"; }
   [ -x /usr/bin/velmora ] || fail "no /usr/bin/velmora after installing"
   shows_dialog /usr/bin/velmora
+  shows_dialog_on_wayland /usr/bin/velmora
   DEBIAN_FRONTEND=noninteractive "${apt[@]}" purge -y -q velmora >"$work/apt.log" 2>&1 ||
     { cat "$work/apt.log"; fail "apt-get purge"; }
   while read -r file; do
