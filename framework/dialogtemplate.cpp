@@ -16,6 +16,18 @@ int MulDivRounded(int a, int b, int c) {
 
 } // namespace
 
+BaseUnits WidenToFit(BaseUnits base, const Rect& units, int width, int height) {
+  // The smallest whole base unit that DialogUnitsToPixels rounds up to the pixels asked for:
+  // (units * base + 2) / 4 >= width, and (units * base + 4) / 8 >= height.
+  const auto atLeast = [](int current, int extent, int pixels, int perUnit) {
+    if (extent <= 0 || pixels <= 0)
+      return current;
+    const long long needed = static_cast<long long>(perUnit) * pixels - perUnit / 2;
+    return std::max(current, static_cast<int>((needed + extent - 1) / extent));
+  };
+  return {atLeast(base.x, units.width, width, 4), atLeast(base.y, units.height, height, 8)};
+}
+
 bool IsCentred(const DialogTemplate& dialogTemplate, bool owned) {
   return owned || (dialogTemplate.rect.x == 0 && dialogTemplate.rect.y == 0);
 }

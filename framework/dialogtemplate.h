@@ -79,6 +79,11 @@ BaseUnits BaseUnitsOfFont(int widthOfAlphabet, int height);
 // Converts dialog units to pixels: x * base.x / 4 and y * base.y / 8, rounded.
 Rect DialogUnitsToPixels(const Rect& units, BaseUnits base);
 
+// The base units, widened where needed so that a control of the size units has is at least
+// width by height pixels: a font whose texts run wide for its average character still shows
+// them whole, and the layout keeps its proportions.
+BaseUnits WidenToFit(BaseUnits base, const Rect& units, int width, int height);
+
 // Where a window of the given outer size goes when centred over the rectangle over (the work
 // area itself, or the window it belongs to), moved so that it stays inside the work area as far
 // as it fits there, its top-left corner first.

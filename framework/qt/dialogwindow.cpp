@@ -12,6 +12,10 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyleOption>
+
+#include <cstring>
+#include <vector>
 
 namespace fw {
 
@@ -32,6 +36,63 @@ Qt::WindowFlags FlagsOf(const DialogTemplate& dialogTemplate) {
   return flags;
 }
 
+// The faces that dialog templates name for the system's own dialog font. At 8 points they
+// stand for the desktop's general font here, so that the dialog is as large as the text the
+// user chose; other faces are taken as the template gives them.
+bool IsSystemDialogFace(const char* face) {
+  for (const char* system : {"MS Sans Serif", "MS Shell Dlg", "MS Shell Dlg 2"})
+    if (std::strcmp(face, system) == 0)
+      return true;
+  return false;
+}
+constexpr qreal kSystemDialogPointSize = 8;
+
+// The text a control shows: "&&" stands for "&", and any other "&" marks the mnemonic.
+QString WithoutMnemonics(const QString& text) {
+  QString shown;
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    if (text.at(i) == QLatin1Char('&') && ++i == text.size())
+      break;
+    shown += text.at(i);
+  }
+  return shown;
+}
+
+// The least size in which a control shows its text whole in its own font and style: a button
+// its caption inside its bevel, a field a line of text inside its frame, a label its text.
+QSize NeededSize(QWidget* widget, const DialogItem& item) {
+  // A style sheet may give a control a font of its own.
+  widget->ensurePolished();
+  const QFontMetrics metrics = widget->fontMetrics();
+  // Frames and margins are the same at any size; they are measured on a large control.
+  const QRect large(0, 0, 1000, 1000);
+  if (auto* button = qobject_cast<QPushButton*>(widget)) {
+    QStyleOptionButton option;
+    option.initFrom(button);
+    option.rect = large;
+    option.text = button->text();
+    const QRect contents =
+        button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button);
+    return QSize(metrics.horizontalAdvance(WithoutMnemonics(button->text())), metrics.height()) +
+           large.size() - contents.size();
+  }
+  if (auto* edit = qobject_cast<LineEditor*>(widget)) {
+    QStyleOptionFrame option;
+    option.initFrom(edit);
+    option.rect = large;
+    option.lineWidth = (item.style & kBorder)
+                           ? edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, edit)
+                           : 0;
+    const QRect contents =
+        edit->style()->subElementRect(QStyle::SE_LineEditContents, &option, edit);
+    // The field keeps a pixel above and below its text inside that, and scrolls sideways.
+    return {0, metrics.height() + 2 + large.height() - contents.height()};
+  }
+  if (auto* label = qobject_cast<QLabel*>(widget))
+    return {metrics.horizontalAdvance(WithoutMnemonics(label->text())), metrics.height()};
+  return {};
+}
+
 QRect ToQRect(const Rect& rect) {
   return {rect.x, rect.y, rect.width, rect.height};
 }
@@ -42,23 +103,42 @@ DialogWindow::DialogWindow(DialogHost& host, const DialogTemplate& dialogTemplat
     : QDialog(owner, FlagsOf(dialogTemplate)), m_host(host), m_template(dialogTemplate),
       m_owner(owner) {
   setWindowTitle(FromAnsi(dialogTemplate.caption));
-  if (dialogTemplate.style & kSetFont) {
-    QFont font(QString::fromLatin1(dialogTemplate.fontFace), dialogTemplate.fontPointSize);
-    setFont(font);
+  if ((dialogTemplate.style & kSetFont) && !IsSystemDialogFace(dialogTemplate.fontFace)) {
+    setFont(QFont(QString::fromLatin1(dialogTemplate.fontFace), dialogTemplate.fontPointSize));
+  } else if ((dialogTemplate.style & kSetFont) &&
+             dialogTemplate.fontPointSize != kSystemDialogPointSize) {
+    // Larger or smaller than the system's dialog font by the template's own proportion.
+    QFont scaled = font();
+    scaled.setPointSizeF(scaled.pointSizeF() * dialogTemplate.fontPointSize /
+                         kSystemDialogPointSize);
+    setFont(scaled);
   }
+  // A style sheet's font comes in as the window is polished; the dialog units are measured in
+  // the font that its texts will have.
+  ensurePolished();
   const QFontMetrics metrics(font());
   m_baseUnits = BaseUnitsOfFont(metrics.horizontalAdvance(QStringLiteral(
                                     "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz")),
                                 metrics.height());
+
+  // Each control's text in its own font decides too: where it would not fit, the units grow,
+  // so that the whole dialog grows with the same proportions.
+  std::vector<QWidget*> widgets;
+  for (const DialogItem& item : dialogTemplate.items) {
+    QWidget* widget = CreateControl(item);
+    const QSize needed = NeededSize(widget, item);
+    m_baseUnits = WidenToFit(m_baseUnits, item.rect, needed.width(), needed.height());
+    widgets.push_back(widget);
+  }
+  for (std::size_t i = 0; i < widgets.size(); ++i)
+    widgets[i]->setGeometry(
+        ToQRect(DialogUnitsToPixels(dialogTemplate.items[i].rect, m_baseUnits)));
 
   const Rect size = DialogUnitsToPixels(dialogTemplate.rect, m_baseUnits);
   if (dialogTemplate.style & kThickFrame)
     resize(size.width, size.height);
   else
     setFixedSize(size.width, size.height);
-
-  for (const DialogItem& item : dialogTemplate.items)
-    CreateControl(item);
 
   // A label names its field for assistive technology, and its mnemonic moves the focus there.
   for (std::size_t i = 0; i < dialogTemplate.items.size(); ++i) {
@@ -69,7 +149,7 @@ DialogWindow::DialogWindow(DialogHost& host, const DialogTemplate& dialogTemplat
   }
 }
 
-void DialogWindow::CreateControl(const DialogItem& item) {
+QWidget* DialogWindow::CreateControl(const DialogItem& item) {
   QWidget* widget = nullptr;
   const QString text = FromAnsi(item.text ? item.text : "");
   switch (item.kind) {
@@ -99,7 +179,6 @@ void DialogWindow::CreateControl(const DialogItem& item) {
     break;
   }
   }
-  widget->setGeometry(ToQRect(DialogUnitsToPixels(item.rect, m_baseUnits)));
   if (item.kind != ControlKind::Static && !(item.style & kTabStop))
     widget->setFocusPolicy(Qt::ClickFocus);
   if (!(item.style & kVisible))
@@ -108,6 +187,7 @@ void DialogWindow::CreateControl(const DialogItem& item) {
     m_firstTabStop = widget;
   if (item.id != -1)
     m_controls[item.id] = widget;
+  return widget;
 }
 
 QWidget* DialogWindow::Control(int id) const {

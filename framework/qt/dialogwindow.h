@@ -38,7 +38,8 @@ protected:
   void keyPressEvent(QKeyEvent* event) override;
 
 private:
-  void CreateControl(const DialogItem& item);
+  // Creates the control of item, to be placed once the dialog units are known.
+  QWidget* CreateControl(const DialogItem& item);
   void PlaceWindow();
 
   DialogHost& m_host;

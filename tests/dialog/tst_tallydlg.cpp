@@ -22,8 +22,10 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QScrollBar>
+#include <QStyleOption>
 #include <QTest>
 #include <QTimer>
 
@@ -54,6 +56,8 @@ class TestTallyDialog : public QObject {
 
 private slots:
   void startUp();
+  void desktopFont_data();
+  void desktopFont();
   void statistics_data();
   void statistics();
   void sameTextTwice();
@@ -137,6 +141,109 @@ void TestTallyDialog::startUp() {
     QCOMPARE(QApplication::focusWidget(), field);
     QVERIFY(!window->windowIcon().isNull());
     QVERIFY(window->windowIcon().availableSizes().contains(QSize(32, 32)));
+  });
+}
+
+void TestTallyDialog::desktopFont_data() {
+  // The desktop's general font, or a style sheet's over it; the sizes of the label's font and
+  // of the other controls' fonts that the dialog must then show.
+  QTest::addColumn<QString>("family");
+  QTest::addColumn<qreal>("points");
+  QTest::addColumn<QString>("styleSheet");
+  QTest::addColumn<qreal>("labelPoints");
+  QTest::addColumn<qreal>("otherPoints");
+  for (const qreal points : {8.0, 10.0, 12.0, 16.0, 24.0})
+    QTest::addRow("%gpt", points) << "DejaVu Sans" << points << QString() << points << points;
+  // Every character as wide as the widest: the label's text runs far wider than the average.
+  QTest::newRow("monospace12pt") << "DejaVu Sans Mono" << 12.0 << QString() << 12.0 << 12.0;
+  QTest::newRow("styleSheet18pt") << "DejaVu Sans" << 9.0 << "* { font-size: 18pt; }" << 18.0
+                                  << 18.0;
+  QTest::newRow("styleSheetLabel20pt")
+      << "DejaVu Sans" << 9.0 << "QLabel { font-size: 20pt; }" << 20.0 << 9.0;
+}
+
+void TestTallyDialog::desktopFont() {
+  QFETCH(QString, family);
+  QFETCH(qreal, points);
+  QFETCH(QString, styleSheet);
+  QFETCH(qreal, labelPoints);
+  QFETCH(qreal, otherPoints);
+  // What a platform theme hands the application as the desktop's font, put back afterwards.
+  const QFont desktopFont = QApplication::font();
+  const auto restore = qScopeGuard([&] {
+    qApp->setStyleSheet(QString());
+    QApplication::setFont(desktopFont);
+  });
+  QFont font(family);
+  font.setPointSizeF(points);
+  QApplication::setFont(font);
+  qApp->setStyleSheet(styleSheet);
+
+  CTallyDlg dialog;
+  RunDialog(dialog, [&](fw::DialogWindow* window) {
+    QLabel* label = window->findChild<QLabel*>();
+    fw::LineEditor* field = OrderField(window);
+    QPushButton* button = StatisticsButton(window);
+    QVERIFY(label && field && button);
+    QCOMPARE(label->font().pointSizeF(), labelPoints);
+    QCOMPARE(field->font().pointSizeF(), otherPoints);
+    QCOMPARE(button->font().pointSizeF(), otherPoints);
+
+    // The dialog units come from the dialog's font, wider only where a text needs it.
+    const QFontMetrics dialogMetrics(window->font());
+    const fw::BaseUnits ofFont =
+        fw::BaseUnitsOfFont(dialogMetrics.horizontalAdvance(QStringLiteral(
+                                "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz")),
+                            dialogMetrics.height());
+    QVERIFY(window->baseUnits().x >= ofFont.x);
+    QVERIFY(window->baseUnits().y >= ofFont.y);
+    const fw::DialogTemplate* dialogTemplate = fw::FindDialogTemplate(IDD_TALLY_DIALOG);
+    QVERIFY(dialogTemplate);
+    for (const fw::DialogItem& item : dialogTemplate->items) {
+      const fw::Rect pixels = fw::DialogUnitsToPixels(item.rect, window->baseUnits());
+      QWidget* widget = item.id == -1 ? label : window->Control(item.id);
+      QCOMPARE(widget->geometry(), QRect(pixels.x, pixels.y, pixels.width, pixels.height));
+      QVERIFY(window->rect().contains(widget->geometry()));
+    }
+
+    // The label's text whole, the caption inside the button's bevel, a line inside the
+    // field's frame with the pixel above and below that the field keeps.
+    const QFontMetrics labelMetrics = label->fontMetrics();
+    QVERIFY2(labelMetrics.horizontalAdvance(label->text()) <= label->contentsRect().width(),
+             qPrintable(QStringLiteral("label text %1 px in %2 px")
+                            .arg(labelMetrics.horizontalAdvance(label->text()))
+                            .arg(label->contentsRect().width())));
+    QVERIFY(labelMetrics.height() <= label->contentsRect().height());
+    QStyleOptionButton buttonOption;
+    buttonOption.initFrom(button);
+    const QRect caption =
+        button->style()->subElementRect(QStyle::SE_PushButtonContents, &buttonOption, button);
+    const QFontMetrics buttonMetrics = button->fontMetrics();
+    QVERIFY2(buttonMetrics.horizontalAdvance(QStringLiteral("Statistik")) <= caption.width(),
+             qPrintable(QStringLiteral("caption %1 px in %2 px")
+                            .arg(buttonMetrics.horizontalAdvance(QStringLiteral("Statistik")))
+                            .arg(caption.width())));
+    QVERIFY(buttonMetrics.height() <= caption.height());
+    QStyleOptionFrame fieldOption;
+    fieldOption.initFrom(field);
+    fieldOption.lineWidth =
+        field->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &fieldOption, field);
+    const QRect line =
+        field->style()->subElementRect(QStyle::SE_LineEditContents, &fieldOption, field);
+    QVERIFY2(field->fontMetrics().height() + 2 <= line.height(),
+             qPrintable(QStringLiteral("a line of %1 px in %2 px")
+                            .arg(field->fontMetrics().height())
+                            .arg(line.height())));
+
+    // Fixed in size, centred in the work area and inside it.
+    QCOMPARE(window->minimumSize(), window->maximumSize());
+    QCOMPARE(window->size(), window->minimumSize());
+    const QRect available = window->screen()->availableGeometry();
+    QVERIFY2(available.contains(window->frameGeometry()),
+             qPrintable(QStringLiteral("%1x%2 dialog").arg(window->width()).arg(window->height())));
+    const QPoint offset = window->frameGeometry().center() - available.center();
+    QVERIFY2(std::abs(offset.x()) <= 1 && std::abs(offset.y()) <= 1,
+             qPrintable(QStringLiteral("off centre by %1, %2").arg(offset.x()).arg(offset.y())));
   });
 }
 

@@ -77,6 +77,49 @@ TEST(DialogUnits, ToPixelsRounds) {
   EXPECT_EQ(fw::DialogUnitsToPixels({5, 7, 66, 8}, {7, 16}), (fw::Rect{9, 14, 116, 16}));
 }
 
+struct WidenRow {
+  const char* name;
+  fw::BaseUnits base;
+  fw::Rect units;
+  int width, height;
+  fw::BaseUnits widened;
+};
+void PrintTo(const WidenRow& row, std::ostream* out) {
+  *out << row.name;
+}
+
+class Widening : public testing::TestWithParam<WidenRow> {};
+
+TEST_P(Widening, FitsTheSmallestWholeUnit) {
+  const WidenRow& row = GetParam();
+  const fw::BaseUnits widened = fw::WidenToFit(row.base, row.units, row.width, row.height);
+  EXPECT_EQ(widened.x, row.widened.x);
+  EXPECT_EQ(widened.y, row.widened.y);
+  // The pixels are enough, and one unit less would not have been where it was widened.
+  const fw::Rect pixels = fw::DialogUnitsToPixels(row.units, widened);
+  EXPECT_GE(pixels.width, row.width);
+  EXPECT_GE(pixels.height, row.height);
+  if (widened.x > row.base.x) {
+    EXPECT_LT(fw::DialogUnitsToPixels(row.units, {widened.x - 1, widened.y}).width, row.width);
+  }
+  if (widened.y > row.base.y) {
+    EXPECT_LT(fw::DialogUnitsToPixels(row.units, {widened.x, widened.y - 1}).height, row.height);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    DialogUnits, Widening,
+    testing::Values(
+        // A label of 66 by 8 units is 116 by 13 pixels in base units of 7 by 13.
+        WidenRow{"textFits", {7, 13}, {5, 7, 66, 8}, 114, 13, {7, 13}},
+        WidenRow{"textFitsExactly", {7, 13}, {5, 7, 66, 8}, 116, 13, {7, 13}},
+        WidenRow{"textOnePixelWider", {7, 13}, {5, 7, 66, 8}, 117, 13, {8, 13}},
+        WidenRow{"textMuchWider", {7, 14}, {5, 7, 66, 8}, 250, 14, {16, 14}},
+        WidenRow{"fieldTallerThanFont", {7, 13}, {75, 5, 105, 14}, 100, 30, {7, 17}},
+        WidenRow{"bothWays", {7, 13}, {68, 25, 50, 14}, 100, 30, {8, 17}},
+        WidenRow{"nothingAsked", {7, 13}, {75, 5, 105, 14}, 0, 0, {7, 13}}),
+    testing::PrintToStringParamName());
+
 struct CenterRow {
   const char* name;
   fw::Rect over;
