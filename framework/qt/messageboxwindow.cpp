@@ -24,7 +24,9 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <QVBoxLayout>
+#include <QWindow>
 
+#include <algorithm>
 #include <memory>
 #include <utility>
 
@@ -46,6 +48,29 @@ QStyle::StandardPixmap PixmapOf(BoxIcon icon) {
     break;
   }
   return QStyle::SP_MessageBoxWarning;
+}
+
+// The frame that the window system puts around the box: that of its owner, which is on screen
+// by now, or else a title bar of the style's height. Where Qt draws the title bar itself, as on
+// Wayland, it is taller than the style's.
+QMargins ExpectedFrame(const QWidget* owner, const QWidget* box) {
+  if (owner && owner->isVisible() && owner->windowHandle()) {
+    const QMargins frame = owner->windowHandle()->frameMargins();
+    if (frame.top() > 0)
+      return frame;
+  }
+  return {0, box->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, box), 0, 0};
+}
+
+// The width under which the title bar cuts the caption. Title bars centre it over the whole
+// width, with the icon on one side and up to three buttons on the other, each about as wide as
+// the bar is high; Qt's own title bar writes it 14 pixels high.
+int CaptionWidth(const QString& caption, const QFont& font, int titleBarHeight) {
+  QFont titleFont = font;
+  titleFont.setPixelSize(14);
+  const int text = std::max(QFontMetrics(font).horizontalAdvance(caption),
+                            QFontMetrics(titleFont).horizontalAdvance(caption));
+  return text + 2 * 3 * titleBarHeight;
 }
 
 } // namespace
@@ -84,9 +109,9 @@ MessageBoxWindow::MessageBoxWindow(QWidget* owner, std::string_view text, const 
   const QScreen* screen = owner ? owner->screen() : QGuiApplication::primaryScreen();
   const QRect available = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
   const QMargins margins = layout->contentsMargins();
-  const int titleBar = style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this);
+  const QMargins frame = ExpectedFrame(owner, this);
   const int chrome = margins.top() + margins.bottom() + layout->spacing() +
-                     m_okButton->sizeHint().height() + titleBar;
+                     m_okButton->sizeHint().height() + frame.top() + frame.bottom();
   const int roomHeight = available.height() - chrome;
   const int roomWidth = available.width() * 9 / 10;
   const QFontMetrics metrics(font());
@@ -118,6 +143,9 @@ MessageBoxWindow::MessageBoxWindow(QWidget* owner, std::string_view text, const 
   buttons->addStretch();
   layout->addLayout(buttons);
   layout->setSizeConstraint(QLayout::SetFixedSize);
+  // A short text makes a narrow box; its caption still shows whole in the title bar.
+  const int captionWidth = std::min(CaptionWidth(caption, font(), frame.top()), available.width());
+  layout->addStrut(captionWidth - margins.left() - margins.right());
   m_okButton->setFocus();
   new Placement(this, owner);
 }

@@ -35,7 +35,10 @@ INT_PTR RunDialog(CDialog& dialog, const std::function<void(fw::DialogWindow*)>&
     auto* window = dynamic_cast<fw::DialogWindow*>(fw::PeerOf(dialog));
     bool exposed = window && QTest::qWaitForWindowExposed(window, kWaitMilliseconds);
     if (exposed) {
-      // Let the window settle where it goes once its frame is known.
+      // A compositor hands the keyboard to a new window a little after showing it; keys and
+      // shortcuts reach only the active window. Then let the window settle where it goes once
+      // its frame is known.
+      (void)QTest::qWaitFor([window] { return window->isActiveWindow(); }, kWaitMilliseconds);
       QCoreApplication::processEvents();
       body(window);
     } else {

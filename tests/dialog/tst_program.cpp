@@ -39,6 +39,13 @@ void TestProgram::endsWithoutWritingFiles() {
   QVERIFY(home.isValid());
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
   environment.insert(QStringLiteral("HOME"), home.path());
+  // A Wayland compositor's socket lives in the runtime directory, which the program must not
+  // have: it is named by its full path instead.
+  const QString wayland = environment.value(QStringLiteral("WAYLAND_DISPLAY"));
+  if (!wayland.isEmpty() && !wayland.startsWith(QLatin1Char('/')))
+    environment.insert(QStringLiteral("WAYLAND_DISPLAY"),
+                       environment.value(QStringLiteral("XDG_RUNTIME_DIR")) + QLatin1Char('/') +
+                           wayland);
   for (const char* name :
        {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME", "XDG_RUNTIME_DIR"})
     environment.remove(QString::fromLatin1(name));

@@ -28,6 +28,7 @@
 #include <QStyleOption>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 #include <cstdlib>
 #include <memory>
@@ -47,6 +48,12 @@ QPushButton* StatisticsButton(fw::DialogWindow* window) {
 // "1,2,…,mice": a possible order whose report ends with "Maus <mice> gewann 0mal.".
 QString Ascending(int mice) {
   return QString::fromStdString(OrderText(OrderShape::Ascending, mice));
+}
+
+// Whether the window system lets the program put its windows where it wants; Wayland leaves
+// that to the compositor.
+bool ProgramPlacesWindows() {
+  return !QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
 }
 
 } // namespace
@@ -75,6 +82,7 @@ private slots:
   void outOfMemoryInExchange();
   void millionMouseReport();
   void boxCentredOverDialog();
+  void boxCaptionFitsTitleBar();
   void pastedTextArrivesWhole();
   void pastedBlanks_data();
   void pastedBlanks();
@@ -487,7 +495,12 @@ void TestTallyDialog::millionMouseReport() {
     const SeenBox box = CloseNextBox(
         [&] { QTest::keyClick(field, Qt::Key_Return); },
         [&](fw::MessageBoxWindow* shown) {
-          QVERIFY(available.contains(shown->frameGeometry()));
+          // Where the program places its windows the box is inside the work area; on Wayland
+          // the compositor places it, and it is no taller than the work area.
+          if (ProgramPlacesWindows())
+            QVERIFY(available.contains(shown->frameGeometry()));
+          else
+            QVERIFY(shown->frameGeometry().height() <= available.height());
           fw::LineView* view = shown->lineView();
           QVERIFY(view);
           QCOMPARE(view->lines().size(), std::size_t{1000000});
@@ -512,6 +525,8 @@ void TestTallyDialog::millionMouseReport() {
 
 void TestTallyDialog::boxCentredOverDialog() {
   // Moved away from the middle of the work area, the dialog takes its boxes along.
+  if (!ProgramPlacesWindows())
+    QSKIP("the compositor places windows on Wayland");
   CTallyDlg dialog;
   RunDialog(dialog, [](fw::DialogWindow* window) {
     const QRect available = window->screen()->availableGeometry();
@@ -527,6 +542,43 @@ void TestTallyDialog::boxCentredOverDialog() {
              qPrintable(QStringLiteral("box off the dialog's centre by %1, %2")
                             .arg(offset.x())
                             .arg(offset.y())));
+  });
+}
+
+void TestTallyDialog::boxCaptionFitsTitleBar() {
+  // Qt's own title bar on Wayland is 30 pixels high and cuts the caption where the icon ends at
+  // the left (3 + 5 + 22 + 5 pixels) and at the minimize button on the right (8 pixels, three
+  // buttons of 18 with 5 between them, and 5 more). It centres the caption laid out in the
+  // application's font, then writes it 14 pixels high from there.
+  if (ProgramPlacesWindows())
+    QSKIP("the window system draws the title bars here");
+  CTallyDlg dialog;
+  RunDialog(dialog, [](fw::DialogWindow* window) {
+    fw::LineEditor* field = OrderField(window);
+    field->setText(QStringLiteral("1"));
+    int frameWidth = 0;
+    QMargins frame;
+    const SeenBox box = CloseNextBox([&] { QTest::keyClick(field, Qt::Key_Return); },
+                                     [&](fw::MessageBoxWindow* shown) {
+                                       QVERIFY(QTest::qWaitForWindowExposed(shown));
+                                       frame = shown->windowHandle()->frameMargins();
+                                       frameWidth = shown->frameGeometry().width();
+                                     });
+    if (frame.top() != 30)
+      QSKIP("the compositor draws the title bars");
+    QFont titleFont = QApplication::font();
+    titleFont.setPixelSize(14);
+    const int laidOut = QFontMetrics(QApplication::font()).horizontalAdvance(box.caption);
+    const int written = QFontMetrics(titleFont).horizontalAdvance(box.caption);
+    const int left = 3 + 5 + 22 + 5;
+    const int right = 8 + 3 * 18 + 2 * 5 + 5;
+    const int start = (frameWidth - laidOut) / 2;
+    QVERIFY2(start >= left && start + written <= frameWidth - right,
+             qPrintable(QStringLiteral("caption from %1 to %2 in a title bar from %3 to %4")
+                            .arg(start)
+                            .arg(start + written)
+                            .arg(left)
+                            .arg(frameWidth - right)));
   });
 }
 
