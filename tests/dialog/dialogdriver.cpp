@@ -38,7 +38,8 @@ INT_PTR RunDialog(CDialog& dialog, const std::function<void(fw::DialogWindow*)>&
       // A compositor hands the keyboard to a new window a little after showing it; keys and
       // shortcuts reach only the active window. Then let the window settle where it goes once
       // its frame is known.
-      (void)QTest::qWaitFor([window] { return window->isActiveWindow(); }, kWaitMilliseconds);
+      (void)QTest::qWaitFor([window] { return QApplication::activeWindow() == window; },
+                            kWaitMilliseconds);
       QCoreApplication::processEvents();
       body(window);
     } else {
