@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -64,6 +65,7 @@ QList<SeenBox> CloseBoxes(const std::function<void()>& trigger, int count,
   const QDeadlineTimer deadline(kWaitMilliseconds);
   bool late = false;
   bool inTrigger = false;
+  QElapsedTimer shownFor;
   QTimer poll;
   poll.setInterval(5);
   QObject::connect(&poll, &QTimer::timeout, [&] {
@@ -79,6 +81,15 @@ QList<SeenBox> CloseBoxes(const std::function<void()>& trigger, int count,
       }
       return;
     }
+    // A compositor hands the keyboard to the box a little after showing it; until then keys
+    // would go nowhere. A window system that never says so gets a short grace.
+    if (QApplication::activeWindow() != box) {
+      if (!shownFor.isValid())
+        shownFor.start();
+      if (!shownFor.hasExpired(kGraceMilliseconds))
+        return;
+    }
+    shownFor.invalidate();
     last = box;
     // Looked at first, so that a benchmark's clock stops before the text is converted here.
     if (inspect)
