@@ -122,8 +122,16 @@ contents)
   grep -q '<icon type="stock">velmora</icon>' \
     "$work/root/usr/share/metainfo/io.github.velmora.Velmora.metainfo.xml" ||
     fail "AppStream metadata does not name the icon"
-  # The entry's icon is one the package installs, and its window class the program's.
+  # The entry's icon is one the package installs, and its window class the program's. It
+  # describes the program in English with a German translation, as the AppStream metadata does.
   entry="$work/root/usr/share/applications/io.github.velmora.Velmora.desktop"
+  metainfo="$work/root/usr/share/metainfo/io.github.velmora.Velmora.metainfo.xml"
+  summary=$(sed -n 's|^ *<summary>\(.*\)</summary>$|\1|p' "$metainfo")
+  summary_de=$(sed -n 's|^ *<summary xml:lang="de">\(.*\)</summary>$|\1|p' "$metainfo")
+  [ -n "$summary" ] && [ "$(sed -n 's/^Comment=//p' "$entry")" = "$summary" ] ||
+    fail "the entry's Comment is not the AppStream summary: $summary"
+  [ -n "$summary_de" ] && [ "$(sed -n 's/^Comment\[de\]=//p' "$entry")" = "$summary_de" ] ||
+    fail "the entry's Comment[de] is not the German AppStream summary: $summary_de"
   icon=$(sed -n 's/^Icon=//p' "$entry")
   [ -e "$work/root/usr/share/icons/hicolor/48x48/apps/$icon.png" ] || fail "icon $icon"
   grep -q '^StartupWMClass=io\.github\.velmora\.Velmora$' "$entry" || fail "StartupWMClass"
