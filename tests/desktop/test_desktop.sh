@@ -48,7 +48,8 @@ echo "== X: window class and icon"
 start_xvfb "$work"
 "$program" >"$work/program.log" 2>&1 &
 program_pid=$!
-window=$(timeout 20 xdotool search --sync --name '^Velmora$' | head -n 1) ||
+# Mapped, so that Qt has set all of the window's properties.
+window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Velmora$' | head -n 1) ||
   { cat "$work/program.log"; fail "no Velmora window under X"; }
 class=$(xprop -id "$window" WM_CLASS)
 echo "$class"
@@ -79,7 +80,8 @@ xdotool windowfocus "$weston_window"
 env -u DISPLAY -u QT_QPA_PLATFORM WAYLAND_DEBUG=1 "$program" >"$work/program.log" 2>&1 &
 program_pid=$!
 wait_for_log 'wl_keyboard@[0-9]+\.enter\(' "the dialog never got the keyboard"
-xdotool key --window "$weston_window" Escape
+# Through the X server's test extension to the window with the focus, weston's.
+xdotool key Escape
 for _ in $(seq 100); do
   kill -0 "$program_pid" 2>/dev/null || break
   sleep 0.1
