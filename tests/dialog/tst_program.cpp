@@ -80,7 +80,9 @@ int RunProgram(int argc, char** argv) {
   QTimer poll;
   QObject::connect(&poll, &QTimer::timeout, [&] {
     auto* window = qobject_cast<fw::DialogWindow*>(QApplication::activeModalWidget());
-    if (!window || !window->isVisible()) {
+    // Closed as a user would, once it is up and has the keyboard, which a compositor hands
+    // over a little after showing it.
+    if (!window || !window->isVisible() || QApplication::activeWindow() != window) {
       if (deadline.hasExpired()) {
         std::printf("no dialog appeared within %d ms\n", kWaitMilliseconds);
         std::fflush(stdout);
