@@ -80,6 +80,11 @@ void ShowControlsAsBlanks(QString& text) {
 // shaped as they are within their words.
 constexpr qsizetype kContext = 32;
 
+// A text up to this long is laid out whole, as the stock field lays out every text, so that
+// every position and scroll offset is measured from the line's own end and rounded as there.
+// Beyond it only the stretch in sight is, which keeps a keystroke in an order of millions quick.
+constexpr qsizetype kWholeLine = 1024;
+
 } // namespace
 
 struct LineEditor::Slice {
@@ -123,6 +128,8 @@ LineEditor::LineEditor(QWidget* parent) : QWidget(parent) {
 LineEditor::~LineEditor() = default;
 
 void LineEditor::setText(const QString& text) {
+  m_wholeLine = true;
+  m_lineScroll = 0;
   m_first = 0;
   m_scroll = 0;
   m_model.setText(text);
@@ -309,16 +316,20 @@ std::unique_ptr<LineEditor::Slice> LineEditor::Layout(qsizetype from, qsizetype 
   // No character in sight is narrower than a pixel, but for marks on others and joiners.
   const qsizetype inSight = TextArea().width() + 1;
   auto slice = std::make_unique<Slice>();
-  // Whole characters, and from and to places where a character certainly starts, so that a
-  // word of a joining script at the edge is shaped as a whole.
-  qsizetype start = std::clamp<qsizetype>(from - margin - kContext, 0, size);
-  start = m_model.previousCharacter(m_model.nextCharacter(start));
-  for (qsizetype i = 0; i < kContext && start > 0 && text.at(start - 1).unicode() >= 0x80; ++i)
-    start = m_model.previousCharacter(start);
-  qsizetype end = std::clamp<qsizetype>(from + inSight + margin + kContext, 0, size);
-  end = m_model.nextCharacter(m_model.previousCharacter(end));
-  for (qsizetype i = 0; i < kContext && end < size && text.at(end).unicode() >= 0x80; ++i)
-    end = m_model.nextCharacter(end);
+  qsizetype start = 0;
+  qsizetype end = size;
+  if (size > kWholeLine) {
+    // Whole characters, and from and to places where a character certainly starts, so that a
+    // word of a joining script at the edge is shaped as a whole.
+    start = std::clamp<qsizetype>(from - margin - kContext, 0, size);
+    start = m_model.previousCharacter(m_model.nextCharacter(start));
+    for (qsizetype i = 0; i < kContext && start > 0 && text.at(start - 1).unicode() >= 0x80; ++i)
+      start = m_model.previousCharacter(start);
+    end = std::clamp<qsizetype>(from + inSight + margin + kContext, 0, size);
+    end = m_model.nextCharacter(m_model.previousCharacter(end));
+    for (qsizetype i = 0; i < kContext && end < size && text.at(end).unicode() >= 0x80; ++i)
+      end = m_model.nextCharacter(end);
+  }
   slice->start = start;
   slice->end = end;
 
@@ -353,17 +364,18 @@ std::unique_ptr<LineEditor::Slice> LineEditor::Layout(qsizetype from, qsizetype 
 }
 
 bool LineEditor::Fits(const Slice& slice) const {
-  // Whether the whole text fits, with room for the glyphs' overhang, as the stock field asks.
+  // Whether the whole text fits, with a pixel to spare for the cursor after it, as the stock
+  // field asks; the glyphs' overhang does not count there.
   if (slice.start != 0 || slice.end != m_model.text().size())
     return false;
-  const QFontMetrics metrics(font());
-  const int overhang =
-      std::max(0, -metrics.minLeftBearing()) + std::max(0, -metrics.minRightBearing());
-  return qRound(slice.line.naturalTextWidth()) + 1 + overhang <= TextArea().width();
+  return qRound(slice.line.naturalTextWidth()) + 1 <= TextArea().width();
 }
 
 qreal LineEditor::Origin(const Slice& slice) const {
   const QRect area = TextArea();
+  // A whole line lies where its scroll offset puts its left end, on a whole pixel.
+  if (m_model.text().size() <= kWholeLine)
+    return area.left() - m_lineScroll;
   // A text that fits is placed as the stock field places it, at the leading edge.
   if (Fits(slice))
     return m_model.isRightToLeft()
@@ -671,12 +683,39 @@ qreal LineEditor::XOf(qsizetype position) const {
 }
 
 void LineEditor::EnsureCursorVisible() {
-  // The stock field's scrolling, measured from the first character instead of the line's
-  // start: the cursor stays in sight, at the edge it left by, and no room is left empty right
-  // of the text's end.
   const QRect area = TextArea();
   const int width = area.width();
   const qsizetype cursor = m_model.cursor();
+  if (m_model.text().size() <= kWholeLine) {
+    // The stock field's scrolling, in whole pixels from the line's left end: a text that fits
+    // stands at its leading edge; otherwise the cursor stays in sight, at the edge it left by,
+    // no room is left empty right of the text's end, and the offset stays as it was while
+    // none of that is at stake, even when the text before the edge changed.
+    const auto slice = Layout(0, 0);
+    if (!m_wholeLine)
+      m_lineScroll = qRound(slice->X(m_first) + m_scroll);
+    m_wholeLine = true;
+    const int used = qRound(slice->line.naturalTextWidth()) + 1;
+    const int cursorX = qRound(slice->X(cursor));
+    int scroll = m_lineScroll;
+    if (used <= width)
+      scroll = m_model.isRightToLeft() ? used - width + 1 : 0;
+    else if (cursorX - scroll >= width)
+      scroll = cursorX - width + 1;
+    else if (cursorX - scroll < 0 && scroll < used)
+      scroll = cursorX;
+    else if (used - scroll < width)
+      scroll = used - width + 1;
+    else
+      scroll = std::max(0, scroll);
+    m_lineScroll = scroll;
+    // Where a longer text goes on from, should the text outgrow the whole line.
+    m_first = slice->TextPosition(slice->line.xToCursor(scroll));
+    m_scroll = scroll - slice->X(m_first);
+    return;
+  }
+  // The same for a longer text, measured from a position near the left edge instead of the
+  // line's end, which is not laid out.
   const qsizetype inSight = width + 1;
   if (cursor < m_first - inSight || cursor > m_first + 2 * inSight) {
     // Far away: the cursor comes in at the edge it was beyond.
@@ -684,11 +723,6 @@ void LineEditor::EnsureCursorVisible() {
     m_first = cursor;
   }
   const auto slice = Layout(m_first, inSight);
-  if (Fits(*slice)) {
-    m_first = 0;
-    m_scroll = 0;
-    return;
-  }
   const qreal base = slice->X(m_first);
   const int cursorX = qRound(slice->X(cursor) - base);
   qreal scroll = m_scroll;
@@ -697,10 +731,7 @@ void LineEditor::EnsureCursorVisible() {
   } else if (cursorX - scroll < 0) {
     scroll = cursorX;
   } else if (slice->end == m_model.text().size()) {
-    const QFontMetrics metrics(font());
-    const qreal used = slice->line.naturalTextWidth() - base + 1 +
-                       std::max(0, -metrics.minLeftBearing()) +
-                       std::max(0, -metrics.minRightBearing());
+    const qreal used = slice->line.naturalTextWidth() - base + 1;
     if (used - scroll < width)
       scroll = used - width + 1;
   }
@@ -711,6 +742,7 @@ void LineEditor::EnsureCursorVisible() {
   const qsizetype first = slice->TextPosition(slice->line.xToCursor(left));
   m_scroll = left - slice->X(first);
   m_first = first;
+  m_wholeLine = false;
 }
 
 void LineEditor::ExportSelection() {

@@ -87,7 +87,8 @@ protected:
   void changeEvent(QEvent* event) override;
 
 private:
-  // A stretch of the text around what is in sight, laid out as one line by Qt.
+  // A stretch of the text around what is in sight, or all of a short text, laid out as one
+  // line by Qt.
   struct Slice;
 
   // Runs the command that key stands for; false when it is not the field's.
@@ -115,8 +116,13 @@ private:
   QKeyCombination m_key;
   // What an input method is composing, shown at the cursor but not yet part of the text.
   QString m_composing;
-  // Where the text is scrolled to: the field's left edge lies m_scroll pixels right of where
-  // the line puts the cursor position m_first, a position near that edge.
+  // Where the text is scrolled to. A text that is laid out whole scrolls as the stock field's
+  // does: the field's left edge lies m_lineScroll whole pixels right of the line's left end,
+  // and that stays when the text changes. A longer one is scrolled from a position near the
+  // left edge: the edge lies m_scroll pixels right of where the line puts position m_first.
+  int m_lineScroll = 0;
+  // Whether m_lineScroll holds, or the text was too long for it when last scrolled.
+  bool m_wholeLine = true;
   qsizetype m_first = 0;
   qreal m_scroll = 0;
   QBasicTimer m_blink;

@@ -10,8 +10,11 @@
 #include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QStyle>
 #include <QStyleHints>
+#include <QStyleOptionFrame>
 #include <QTest>
+#include <QTextLayout>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -35,6 +38,7 @@ struct Action {
     Compose,     // an input method shows text while composing
     Commit,      // an input method commits text and ends composing
     Clipboard,   // another program puts text on the clipboard
+    Paint,       // the field is painted, as it is between a user's keystrokes
   };
   Kind kind;
   int key = 0;
@@ -195,6 +199,9 @@ void Play(Field* field, const Action& action, Outcome& outcome) {
   case Action::Clipboard:
     QGuiApplication::clipboard()->setText(action.text);
     break;
+  case Action::Paint:
+    field->repaint();
+    break;
   }
 }
 
@@ -215,6 +222,34 @@ Outcome Run(Field* field, const QString& start, const QList<Action>& actions) {
   outcome.clipboard = QGuiApplication::clipboard()->text();
   outcome.primary = QGuiApplication::clipboard()->text(QClipboard::Selection);
   return outcome;
+}
+
+// The width the fields' text engine gives text in a line of its own.
+qreal LineWidth(const QString& text, const QFont& font) {
+  QTextLayout layout(text, font);
+  layout.beginLayout();
+  const QTextLine line = layout.createLine();
+  layout.endLayout();
+  return line.naturalTextWidth();
+}
+
+// Where a click at a pixel of the fields' middle line lands in one field and not in the
+// other: empty when at none, else how many and the first. The stock field scrolls as it is
+// painted.
+QString DifferingPixels(QLineEdit* stock, LineEditor* ours) {
+  stock->repaint();
+  const int y = ours->height() / 2;
+  int differing = 0;
+  QString first;
+  for (int x = 0; x < ours->width(); ++x) {
+    const int inStock = stock->cursorPositionAt(QPoint(x, y));
+    const int inOurs = ours->cursorPositionAt(QPoint(x, y));
+    if (inStock != inOurs && ++differing == 1)
+      first = QStringLiteral("at x %1: stock %2, ours %3").arg(x).arg(inStock).arg(inOurs);
+  }
+  if (differing == 0)
+    return {};
+  return QStringLiteral("%1 pixels differ, first ").arg(differing) + first;
 }
 
 } // namespace
@@ -239,6 +274,8 @@ private slots:
   void differsOnPurpose();
   void drawnWhereStockDrawsIt_data();
   void drawnWhereStockDrawsIt();
+  void scrolledAsStock_data();
+  void scrolledAsStock();
   void randomWalk_data();
   void randomWalk();
   void accessibleCharactersAsStock_data() { drawnWhereStockDrawsIt_data(); }
@@ -526,7 +563,7 @@ Action RandomStep(Walker& walker, qsizetype length) {
 QString Name(const Action& action) {
   static const char* kinds[] = {"key",          "type",   "click",        "double click",
                                 "triple click", "drag",   "middle click", "drop",
-                                "compose",      "commit", "clipboard"};
+                                "compose",      "commit", "clipboard",    "paint"};
   QString name = QString::fromLatin1(kinds[action.kind]);
   if (action.kind == Action::Key)
     name += QLatin1Char(' ') +
@@ -677,7 +714,6 @@ void TestStockField::drawnWhereStockDrawsIt() {
   QFETCH(QString, text);
   m_stock->setText(text);
   m_ours->setText(text);
-  const int y = m_ours->height() / 2;
   for (int position = 0; position <= text.size(); ++position) {
     m_stock->setCursorPosition(position);
     m_ours->setSelection(position, position);
@@ -686,25 +722,66 @@ void TestStockField::drawnWhereStockDrawsIt() {
       continue; // inside a character, which the stock field does not place the cursor in
     const QRect stock = m_stock->inputMethodQuery(Qt::ImCursorRectangle).toRect();
     const QRect ours = m_ours->inputMethodQuery(Qt::ImCursorRectangle).toRect();
-    QVERIFY2(std::abs(stock.x() - ours.x()) <= 1,
-             qPrintable(QStringLiteral("cursor at %1: stock x %2, ours %3")
-                            .arg(position)
-                            .arg(stock.x())
-                            .arg(ours.x())));
+    QVERIFY2(stock.x() == ours.x(), qPrintable(QStringLiteral("cursor at %1: stock x %2, ours %3")
+                                                   .arg(position)
+                                                   .arg(stock.x())
+                                                   .arg(ours.x())));
   }
   m_stock->setCursorPosition(0);
   m_ours->setSelection(0, 0);
+  const QString differing = DifferingPixels(m_stock, m_ours);
+  QVERIFY2(differing.isEmpty(), qPrintable(differing));
+}
+
+void TestStockField::scrolledAsStock_data() {
+  QTest::addColumn<QString>("start");
+  QTest::addColumn<QList<Action>>("actions");
+  // Texts that fill the stock field's line to a given number of pixels short of its width.
+  QStyleOptionFrame frame;
+  frame.initFrom(m_stock);
+  frame.lineWidth = m_stock->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &frame, m_stock);
+  const int line =
+      m_stock->style()->subElementRect(QStyle::SE_LineEditContents, &frame, m_stock).width() - 4;
+  const auto filled = [&](const QString& piece, int spare) {
+    QString text;
+    while (LineWidth(text + piece, m_stock->font()) + 1 <= line - spare)
+      text += piece;
+    return text;
+  };
+  const QString hebrew = QStringLiteral("\u05E9\u05DC\u05D5\u05DD ");
+  const QString digits = QStringLiteral("1234567890").repeated(10);
+
+  // A right-to-left line stands at the right edge while it fits, even where the glyphs'
+  // overhang would not fit beside it: the stock field does not count the overhang.
+  QTest::newRow("rightToLeftFitsBesideOverhang")
+      << filled(hebrew.left(1), 4) << QList<Action>{Press(Qt::Key_Home)};
+  // A right-to-left line that fitted and outgrows the field by typing at its start shows its
+  // left end, as the stock field does, with the cursor in sight at the right.
+  QTest::newRow("rightToLeftOutgrowsField")
+      << filled(hebrew, 16)
+      << QList<Action>{Press(Qt::Key_Home), Typed("\u05D0\u05D1\u05D2\u05D3")};
+  // Moving on over the left edge scrolls by whole pixels from the line's start, so that an
+  // offset is rounded as in the stock field: digits are not a whole number of pixels wide.
+  const Action paint = At(Action::Paint, 0);
+  QList<Action> leftOverEdge{paint};
+  for (int i = 0; i < 40; ++i)
+    leftOverEdge << Press(Qt::Key_Left) << paint;
+  QTest::newRow("scrollRoundedFromLineStart") << digits.left(60) << leftOverEdge;
+}
+
+void TestStockField::scrolledAsStock() {
+  // After the same actions both fields show the same stretch of the text: the cursor stands
+  // at the same pixel and a click at every pixel lands on the same position.
+  QFETCH(QString, start);
+  QFETCH(QList<Action>, actions);
+  const Outcome stock = Run(m_stock, start, actions);
+  const Outcome ours = Run(m_ours, start, actions);
+  QCOMPARE(ours, stock);
   m_stock->repaint();
-  int differing = 0;
-  QString first;
-  for (int x = 0; x < m_ours->width(); ++x) {
-    const int stock = m_stock->cursorPositionAt(QPoint(x, y));
-    const int ours = m_ours->cursorPositionAt(QPoint(x, y));
-    if (stock != ours && ++differing == 1)
-      first = QStringLiteral("at x %1: stock %2, ours %3").arg(x).arg(stock).arg(ours);
-  }
-  QVERIFY2(differing == 0,
-           qPrintable(QStringLiteral("%1 pixels differ, first ").arg(differing) + first));
+  QCOMPARE(m_ours->inputMethodQuery(Qt::ImCursorRectangle).toRect().x(),
+           m_stock->inputMethodQuery(Qt::ImCursorRectangle).toRect().x());
+  const QString differing = DifferingPixels(m_stock, m_ours);
+  QVERIFY2(differing.isEmpty(), qPrintable(differing));
 }
 
 void TestStockField::accessibleCharactersAsStock() {
