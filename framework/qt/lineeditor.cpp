@@ -168,8 +168,8 @@ void LineEditor::Changed(const LineEditModel::Change& change) {
   }
   if (change.bySelecting && !m_mouseSelecting)
     ExportSelection();
+  // Scrolled when painted next, as the stock field scrolls.
   m_first = std::min(m_first, m_model.text().size());
-  EnsureCursorVisible();
   RestartBlinking();
   update();
 }
@@ -306,7 +306,7 @@ bool LineEditor::event(QEvent* event) {
 
 void LineEditor::changeEvent(QEvent* event) {
   if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
-    EnsureCursorVisible();
+    update();
   QWidget::changeEvent(event);
 }
 
@@ -394,6 +394,9 @@ void LineEditor::paintEvent(QPaintEvent* /*event*/) {
   frame.state |= QStyle::State_Sunken;
   style()->drawPrimitive(QStyle::PE_PanelLineEdit, &frame, &painter, this);
 
+  // The scroll follows the cursor as the field is painted, as in the stock field, so that
+  // the mouse hits what the user sees until the field is painted again.
+  EnsureCursorVisible();
   const QRect area = TextArea();
   painter.setClipRect(area);
   const auto slice = Layout(m_first, 0);
@@ -535,7 +538,6 @@ void LineEditor::inputMethodEvent(QInputMethodEvent* event) {
     if (!event->commitString().isEmpty() || event->replacementLength() > 0)
       m_model.insert(event->commitString(), true);
   });
-  EnsureCursorVisible();
   update();
   event->accept();
 }

@@ -234,10 +234,11 @@ qreal LineWidth(const QString& text, const QFont& font) {
 }
 
 // Where a click at a pixel of the fields' middle line lands in one field and not in the
-// other: empty when at none, else how many and the first. The stock field scrolls as it is
-// painted.
+// other: empty when at none, else how many and the first. Both are painted first, since both
+// scroll as they are painted.
 QString DifferingPixels(QLineEdit* stock, LineEditor* ours) {
   stock->repaint();
+  ours->repaint();
   const int y = ours->height() / 2;
   int differing = 0;
   QString first;
@@ -717,7 +718,9 @@ void TestStockField::drawnWhereStockDrawsIt() {
   for (int position = 0; position <= text.size(); ++position) {
     m_stock->setCursorPosition(position);
     m_ours->setSelection(position, position);
+    // Both fields scroll as they are painted.
     m_stock->repaint();
+    m_ours->repaint();
     if (m_stock->cursorPosition() != position)
       continue; // inside a character, which the stock field does not place the cursor in
     const QRect stock = m_stock->inputMethodQuery(Qt::ImCursorRectangle).toRect();
@@ -767,6 +770,10 @@ void TestStockField::scrolledAsStock_data() {
   for (int i = 0; i < 40; ++i)
     leftOverEdge << Press(Qt::Key_Left) << paint;
   QTest::newRow("scrollRoundedFromLineStart") << digits.left(60) << leftOverEdge;
+  // A press and a move that come in before the field is painted again hit what is on the
+  // screen: the cursor placed by the press scrolls the text only when the field is painted.
+  QTest::newRow("pressAndMoveBeforePaint")
+      << digits << QList<Action>{DragFrom(kLeftOfField, kLeftOfField)};
 }
 
 void TestStockField::scrolledAsStock() {
@@ -778,6 +785,7 @@ void TestStockField::scrolledAsStock() {
   const Outcome ours = Run(m_ours, start, actions);
   QCOMPARE(ours, stock);
   m_stock->repaint();
+  m_ours->repaint();
   QCOMPARE(m_ours->inputMethodQuery(Qt::ImCursorRectangle).toRect().x(),
            m_stock->inputMethodQuery(Qt::ImCursorRectangle).toRect().x());
   const QString differing = DifferingPixels(m_stock, m_ours);
