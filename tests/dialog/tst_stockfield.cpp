@@ -664,7 +664,9 @@ void TestStockField::randomWalk() {
       Play(m_ours, commit, ignored);
     const Outcome ours = Observe(m_ours);
     const bool typing = action.kind == Action::Type;
-    if ((typing || action.kind == Action::Commit) && StartsWordsOfTheirOwn(action.text))
+    // Text goes in by typing, by a commit alone and by the commit that ends composing.
+    if (((typing || action.kind == Action::Commit) && StartsWordsOfTheirOwn(action.text)) ||
+        (composing && StartsWordsOfTheirOwn(commit.text)))
       undoDiffers = true;
     const bool isUndo = action.kind == Action::Key &&
                         (action.key == Qt::Key_Z || action.key == Qt::Key_Y) &&
