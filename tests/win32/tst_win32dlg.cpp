@@ -14,6 +14,7 @@
 #include <oleacc.h>
 #include <winver.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -631,6 +632,7 @@ TEST(Win32Accessibility, ScreenReadersReadTheLongReportsLines) {
   VariantInit(&selection);
   LRESULT caret = -1;
   HRESULT afterClosing = S_OK;
+  std::atomic<bool> done{false};
   std::thread driver([&] {
     CoInitializeEx(nullptr, COINIT_MULTITHREADED);
     HWND box = WaitFor([&] {
@@ -641,6 +643,7 @@ TEST(Win32Accessibility, ScreenReadersReadTheLongReportsLines) {
       ADD_FAILURE() << "the box did not appear";
       PostThreadMessageW(uiThread, WM_QUIT, 0, 0);
       CoUninitialize();
+      done = true;
       return;
     }
     HWND list = GetDlgItem(box, 100);
@@ -682,8 +685,17 @@ TEST(Win32Accessibility, ScreenReadersReadTheLongReportsLines) {
       object->Release();
     }
     CoUninitialize();
+    done = true;
   });
   AfxMessageBox(report);
+  // The client's last calls, after the box closed, come to this thread's apartment, as they
+  // would while the dialog runs on: it goes on answering them until the client is done.
+  while (!done) {
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
+      DispatchMessageW(&message);
+  }
   driver.join();
   ASSERT_TRUE(SUCCEEDED(found)) << "AccessibleObjectFromWindow: " << found;
   EXPECT_EQ(count, kLines);
