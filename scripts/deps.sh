@@ -12,7 +12,7 @@ for need in "$@"; do
                      xdotool openbox xclip dbus-daemon at-spi2-core python3-gi gir1.2-atspi-2.0
                      valgrind weston qt6-wayland x11-utils) ;;
     windows) packages+=(cmake ninja-build g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
-                        googletest wine64 xvfb xauth) ;;
+                        googletest wine64 fonts-wine xvfb xauth) ;;
     bench) packages+=(xvfb xauth xdotool openbox xclip bc) ;;
     *) echo "deps.sh: unknown need '$need' (build, test, windows, bench)" >&2; exit 2 ;;
   esac

@@ -31,6 +31,10 @@ prepare() {
   # Liberation Sans. Linked into the prefix's font folder they are found as on Windows, so that
   # dialogs laid out in dialog units for those fonts show their texts whole.
   local fonts="$WINEPREFIX/drive_c/windows/Fonts"
+  if [ ! -e /usr/share/wine/fonts/sserife.fon ]; then
+    echo "wine.sh: Wine's own fonts are missing (Debian package fonts-wine)" >&2
+    exit 1
+  fi
   if [ ! -e "$fonts/sserife.fon" ]; then
     mkdir -p "$fonts"
     for font in /usr/share/wine/fonts/*; do

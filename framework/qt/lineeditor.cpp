@@ -542,6 +542,9 @@ void LineEditor::inputMethodEvent(QInputMethodEvent* event) {
   event->accept();
 }
 
+// Characters handed to an input method on either side of the cursor.
+constexpr qsizetype kSurrounding = 256;
+
 QVariant LineEditor::inputMethodQuery(Qt::InputMethodQuery query) const {
   switch (query) {
   case Qt::ImEnabled:
@@ -553,11 +556,17 @@ QVariant LineEditor::inputMethodQuery(Qt::InputMethodQuery query) const {
     return QRect(qRound(XOf(m_model.cursor())) - 5, area.top(), 10, area.height());
   }
   case Qt::ImCursorPosition:
-  case Qt::ImAnchorPosition:
-    // Only the characters around the cursor are handed out, so positions count from there.
-    return static_cast<int>(std::min<qsizetype>(m_model.cursor(), 256));
+  case Qt::ImAnchorPosition: {
+    // Only the characters around the cursor are handed out, so positions count from there; an
+    // anchor outside them is put at the nearer end.
+    const qsizetype base = std::max<qsizetype>(0, m_model.cursor() - kSurrounding);
+    const qsizetype position = query == Qt::ImCursorPosition ? m_model.cursor() : m_model.anchor();
+    const qsizetype length = std::min<qsizetype>(m_model.text().size() - base, 2 * kSurrounding);
+    return static_cast<int>(std::clamp<qsizetype>(position - base, 0, length));
+  }
   case Qt::ImSurroundingText:
-    return m_model.text().mid(std::max<qsizetype>(0, m_model.cursor() - 256), 512);
+    return m_model.text().mid(std::max<qsizetype>(0, m_model.cursor() - kSurrounding),
+                              2 * kSurrounding);
   default:
     return QWidget::inputMethodQuery(query);
   }

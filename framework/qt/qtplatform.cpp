@@ -47,17 +47,22 @@ void StartDrawingThreads() {
   pool->setStackSize(512 * 1024);
   pool->setExpiryTimeout(-1);
   const int threads = pool->maxThreadCount();
-  // Each task holds its thread until all have one, so that none is handed a second.
-  QSemaphore started;
-  QSemaphore release;
+  // Each task holds its thread until all have one, so that none is handed a second. A thread
+  // that cannot be made at all must not leave the start-up waiting in its turn: the wait is
+  // bounded, and the semaphores are shared with the tasks, so that one that runs late finds them.
+  struct Gates {
+    QSemaphore started;
+    QSemaphore release;
+  };
+  const auto gates = std::make_shared<Gates>();
   for (int i = 0; i < threads; ++i)
-    pool->start([&] {
-      started.release();
-      release.acquire();
+    pool->start([gates] {
+      gates->started.release();
+      gates->release.acquire();
     });
-  started.acquire(threads);
-  release.release(threads);
-  pool->waitForDone(-1);
+  gates->started.tryAcquire(threads, 5000);
+  gates->release.release(threads);
+  pool->waitForDone(5000);
 }
 
 // The Qt application and what it keeps referring to, which must all end before main does.

@@ -470,8 +470,14 @@ void Win32LineEdit::Paste() {
     try {
       if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
         if (const auto* locked = static_cast<const wchar_t*>(GlobalLock(data))) {
-          // Never past the block, even when the text in it has no end.
-          pasted.assign(locked, wcsnlen(locked, GlobalSize(data) / sizeof(wchar_t)));
+          // Never past the block, even when the text in it has no end; unlocked also when
+          // there is no memory for the copy.
+          try {
+            pasted.assign(locked, wcsnlen(locked, GlobalSize(data) / sizeof(wchar_t)));
+          } catch (...) {
+            GlobalUnlock(data);
+            throw;
+          }
           GlobalUnlock(data);
         }
       }

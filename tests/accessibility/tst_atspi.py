@@ -471,7 +471,8 @@ class MemorySweep(Program):
                                              Atspi.TextBoundaryType.LINE_START)
         self.assertEqual(last.content, "Maus %d gewann 0mal.\n" % self.MICE)
         subprocess.run(["xclip", "-selection", "clipboard", "-i"], input=b"",
-                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=True)
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=True,
+                       timeout=TIMEOUT)
         if self.step("copy", lambda: key("ctrl+c"), lambda: self.offers_text()) == "done":
             copied = subprocess.run(["xclip", "-selection", "clipboard", "-o"],
                                     stdout=subprocess.PIPE, check=True, timeout=TIMEOUT).stdout
@@ -480,8 +481,13 @@ class MemorySweep(Program):
         self.step("close", lambda: key("Return"), lambda: self.result_box() is None)
 
     def offers_text(self):
-        targets = subprocess.run(["xclip", "-selection", "clipboard", "-o", "-t", "TARGETS"],
-                                 stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+        # A program that does not answer the clipboard offers nothing, and the step's wait says so.
+        try:
+            targets = subprocess.run(["xclip", "-selection", "clipboard", "-o", "-t", "TARGETS"],
+                                     stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
+                                     timeout=TIMEOUT)
+        except subprocess.TimeoutExpired:
+            return False
         return b"UTF8_STRING" in targets.stdout
 
     def test_every_step_under_each_limit(self):

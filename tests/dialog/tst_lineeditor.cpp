@@ -9,6 +9,8 @@
 #include <QKeyEvent>
 #include <QTest>
 
+#include <algorithm>
+
 using fw::LineEditor;
 
 namespace {
@@ -46,6 +48,8 @@ private slots:
   void hugeTextStaysWhole();
   void pasteOverAllIsHeldOnce_data();
   void pasteOverAllIsHeldOnce();
+  void inputMethodSeesSelection_data();
+  void inputMethodSeesSelection();
 
 private:
   std::unique_ptr<LineEditor> m_editor;
@@ -263,6 +267,44 @@ int main(int argc, char** argv) {
   const auto session = fw::platform::StartWindowSystem(argc, argv);
   TestLineEditor test;
   return QTest::qExec(&test, argc, argv);
+}
+
+// An input method is handed the characters around the cursor, with the cursor and the anchor
+// counted in them, so that it sees what is selected there.
+void TestLineEditor::inputMethodSeesSelection_data() {
+  QTest::addColumn<int>("length");
+  QTest::addColumn<int>("anchor");
+  QTest::addColumn<int>("cursor");
+  QTest::addColumn<int>("imAnchor");
+  QTest::addColumn<int>("imCursor");
+  QTest::addColumn<int>("surrounding");
+
+  QTest::newRow("noSelection") << 10 << 4 << 4 << 4 << 4 << 10;
+  QTest::newRow("selectedForwards") << 10 << 2 << 7 << 2 << 7 << 10;
+  QTest::newRow("selectedBackwards") << 10 << 8 << 3 << 8 << 3 << 10;
+  QTest::newRow("longTextInWindow") << 2000 << 700 << 900 << 56 << 256 << 512;
+  QTest::newRow("anchorBeforeWindow") << 2000 << 100 << 900 << 0 << 256 << 512;
+  QTest::newRow("anchorAfterWindow") << 2000 << 1900 << 900 << 512 << 256 << 512;
+}
+
+void TestLineEditor::inputMethodSeesSelection() {
+  QFETCH(int, length);
+  QFETCH(int, anchor);
+  QFETCH(int, cursor);
+  QFETCH(int, imAnchor);
+  QFETCH(int, imCursor);
+  QFETCH(int, surrounding);
+  QString text;
+  for (int i = 0; i < length; ++i)
+    text += QChar(u'0' + i % 10);
+  m_editor->setText(text);
+  m_editor->setSelection(anchor, cursor);
+  QCOMPARE(m_editor->inputMethodQuery(Qt::ImAnchorPosition).toInt(), imAnchor);
+  QCOMPARE(m_editor->inputMethodQuery(Qt::ImCursorPosition).toInt(), imCursor);
+  const QString around = m_editor->inputMethodQuery(Qt::ImSurroundingText).toString();
+  QCOMPARE(around.size(), surrounding);
+  const int base = std::max(0, cursor - 256);
+  QCOMPARE(around, text.mid(base, 512));
 }
 
 #include "tst_lineeditor.moc"
