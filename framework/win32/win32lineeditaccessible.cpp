@@ -38,30 +38,6 @@ void Win32LineEditAccessible::Disconnect() {
   m_field = nullptr;
 }
 
-HRESULT Win32LineEditAccessible::QueryInterface(REFIID id, void** object) {
-  if (!object)
-    return E_POINTER;
-  if (IsEqualIID(id, __uuidof(IUnknown)) || IsEqualIID(id, __uuidof(IDispatch)) ||
-      IsEqualIID(id, __uuidof(IAccessible))) {
-    *object = static_cast<IAccessible*>(this);
-    AddRef();
-    return S_OK;
-  }
-  *object = nullptr;
-  return E_NOINTERFACE;
-}
-
-ULONG Win32LineEditAccessible::AddRef() {
-  return static_cast<ULONG>(InterlockedIncrement(&m_references));
-}
-
-ULONG Win32LineEditAccessible::Release() {
-  const LONG left = InterlockedDecrement(&m_references);
-  if (left == 0)
-    delete this;
-  return static_cast<ULONG>(left);
-}
-
 #define FW_DELEGATE(call)                                                                          \
   do {                                                                                             \
     IAccessible* standard = Standard();                                                            \

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "win32api.h"
+#include "win32comobject.h"
 
 #include <oleacc.h>
 
@@ -10,23 +11,12 @@ namespace fw {
 
 class Win32LineEdit;
 
-// COM objects end through Release, never through a pointer to their interface, which has no
-// virtual destructor for that reason.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wnon-virtual-dtor"
-class Win32LineEditAccessible final : public IAccessible {
+class Win32LineEditAccessible final : public Win32ComObject<IAccessible, IDispatch> {
 public:
   explicit Win32LineEditAccessible(Win32LineEdit* field);
-  Win32LineEditAccessible(const Win32LineEditAccessible&) = delete;
-  Win32LineEditAccessible& operator=(const Win32LineEditAccessible&) = delete;
 
   // The field is going away; clients that still hold the object are told so from now on.
   void Disconnect();
-
-  // IUnknown
-  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID id, void** object) override;
-  ULONG STDMETHODCALLTYPE AddRef() override;
-  ULONG STDMETHODCALLTYPE Release() override;
 
   // IDispatch, as the system's standard object of the window answers it.
   HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* count) override;
@@ -63,14 +53,12 @@ public:
   HRESULT STDMETHODCALLTYPE put_accValue(VARIANT child, BSTR value) override;
 
 private:
-  ~Win32LineEditAccessible();
+  ~Win32LineEditAccessible() override;
   // The standard object, or nullptr once the field is gone.
   IAccessible* Standard() const { return m_field ? m_standard : nullptr; }
 
-  LONG m_references = 1;
   Win32LineEdit* m_field;
   IAccessible* m_standard = nullptr;
 };
-#pragma GCC diagnostic pop
 
 } // namespace fw

@@ -3,6 +3,8 @@
 // a client asks for it, and keeps nothing per line.
 #include "win32linesaccessible.h"
 
+#include "win32comobject.h"
+
 #include <commctrl.h>
 #include <oleacc.h>
 
@@ -29,35 +31,11 @@ VARIANT ChildVariant(LONG child) {
   return result;
 }
 
-// COM interfaces have no destructor of their own: an object ends itself in Release.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wnon-virtual-dtor"
-
 // The selected lines, one after another, found in the list when they are asked for.
-class SelectionEnumerator : public IEnumVARIANT {
+class SelectionEnumerator : public Win32ComObject<IEnumVARIANT> {
 public:
   SelectionEnumerator(HWND list, std::size_t count, std::size_t from)
       : m_list(list), m_count(count), m_next(from) {}
-  virtual ~SelectionEnumerator() = default;
-
-  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID id, void** out) override {
-    if (!out)
-      return E_POINTER;
-    if (IsEqualIID(id, __uuidof(IUnknown)) || IsEqualIID(id, __uuidof(IEnumVARIANT))) {
-      *out = static_cast<IEnumVARIANT*>(this);
-      AddRef();
-      return S_OK;
-    }
-    *out = nullptr;
-    return E_NOINTERFACE;
-  }
-  ULONG STDMETHODCALLTYPE AddRef() override { return ++m_references; }
-  ULONG STDMETHODCALLTYPE Release() override {
-    const ULONG left = --m_references;
-    if (left == 0)
-      delete this;
-    return left;
-  }
 
   HRESULT STDMETHODCALLTYPE Next(ULONG wanted, VARIANT* into, ULONG* fetched) override {
     if (!into)
@@ -101,13 +79,12 @@ private:
     return false;
   }
 
-  ULONG m_references = 1;
   HWND m_list;
   std::size_t m_count;
   std::size_t m_next;
 };
 
-class LinesAccessible : public IAccessible {
+class LinesAccessible : public Win32ComObject<IAccessible, IDispatch> {
 public:
   LinesAccessible(HWND list, const TextLines<char16_t>& lines, const std::u16string& name)
       : m_list(list), m_lines(&lines), m_name(name) {
@@ -117,7 +94,7 @@ public:
     if (SUCCEEDED(CreateStdAccessibleObject(list, OBJID_CLIENT, __uuidof(IAccessible), &standard)))
       m_standard = static_cast<IAccessible*>(standard);
   }
-  virtual ~LinesAccessible() { Disconnect(); }
+  ~LinesAccessible() override { Disconnect(); }
 
   // The list is going away: every later question is answered with "gone".
   void Disconnect() {
@@ -127,26 +104,6 @@ public:
       m_standard->Release();
       m_standard = nullptr;
     }
-  }
-
-  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID id, void** out) override {
-    if (!out)
-      return E_POINTER;
-    if (IsEqualIID(id, __uuidof(IUnknown)) || IsEqualIID(id, __uuidof(IDispatch)) ||
-        IsEqualIID(id, __uuidof(IAccessible))) {
-      *out = static_cast<IAccessible*>(this);
-      AddRef();
-      return S_OK;
-    }
-    *out = nullptr;
-    return E_NOINTERFACE;
-  }
-  ULONG STDMETHODCALLTYPE AddRef() override { return ++m_references; }
-  ULONG STDMETHODCALLTYPE Release() override {
-    const ULONG left = --m_references;
-    if (left == 0)
-      delete this;
-    return left;
   }
 
   // Clients call the object's methods directly; there is no type library to dispatch through.
@@ -443,14 +400,11 @@ private:
     return IsSelf(child) || RowOf(child) >= 0 ? S_FALSE : E_INVALIDARG;
   }
 
-  ULONG m_references = 1;
   HWND m_list;
   const TextLines<char16_t>* m_lines;
   std::u16string m_name;
   IAccessible* m_standard = nullptr;
 };
-
-#pragma GCC diagnostic pop
 
 LRESULT CALLBACK ListProc(HWND list, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
                           DWORD_PTR data) {

@@ -180,18 +180,6 @@ TEST(Win32Dialog, RefusedTextAndUmlauts) {
                       L"Ziffern und Kommas.");
 }
 
-// Puts text on the clipboard, as copying it in another program would.
-void PutOnClipboard(const std::wstring& text) {
-  ASSERT_TRUE(OpenClipboard(nullptr));
-  EmptyClipboard();
-  const std::size_t bytes = (text.size() + 1) * sizeof(wchar_t);
-  HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes);
-  std::memcpy(GlobalLock(memory), text.c_str(), bytes);
-  GlobalUnlock(memory);
-  SetClipboardData(CF_UNICODETEXT, memory);
-  CloseClipboard();
-}
-
 struct Pasted {
   const char* name;
   std::wstring pasted;

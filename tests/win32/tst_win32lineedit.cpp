@@ -12,7 +12,6 @@
 #include <imm.h>
 #include <oleacc.h>
 
-#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -63,17 +62,6 @@ Selection SelectionOf(HWND field) {
 
 void Select(HWND field, DWORD start, DWORD end) {
   SendMessageW(field, EM_SETSEL, start, static_cast<LPARAM>(end));
-}
-
-void PutOnClipboard(const std::wstring& text) {
-  ASSERT_TRUE(OpenClipboard(nullptr));
-  EmptyClipboard();
-  const std::size_t bytes = (text.size() + 1) * sizeof(wchar_t);
-  HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes);
-  std::memcpy(GlobalLock(memory), text.c_str(), bytes);
-  GlobalUnlock(memory);
-  SetClipboardData(CF_UNICODETEXT, memory);
-  CloseClipboard();
 }
 
 std::wstring Clipboard() {

@@ -17,6 +17,10 @@ inline constexpr std::chrono::seconds kWait{30};
 std::wstring ClassOf(HWND window);
 std::wstring TextOf(HWND window);
 
+// Puts text on the clipboard, as copying it in another program would; a test failure if the
+// clipboard cannot be opened.
+void PutOnClipboard(const std::wstring& text);
+
 // Waits up to kWait for find to give a window; nullptr if it never does.
 HWND WaitFor(const std::function<HWND()>& find);
 
