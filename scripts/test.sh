@@ -41,4 +41,7 @@ scripts/wine.sh --prepare
 cmake --preset windows
 cmake --build --preset windows
 scripts/wine.sh --stop
-xvfb-run -a -s "-screen 0 1024x768x24" ctest --preset windows
+# Now and then a Wine program ends at once, before it ran, with nothing said (seen once in some
+# hundreds of starts, on a test that passes every other time): a failed test is run once more,
+# so that only one that fails twice fails the run.
+xvfb-run -a -s "-screen 0 1024x768x24" ctest --preset windows --repeat until-pass:2
