@@ -8,6 +8,7 @@
 #include <commctrl.h>
 #include <oleacc.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstddef>
 #include <new>
@@ -139,9 +140,7 @@ public:
       return E_POINTER;
     if (!m_list)
       return RPC_E_DISCONNECTED;
-    *count = m_lines->size() > static_cast<std::size_t>(LONG_MAX)
-                 ? LONG_MAX
-                 : static_cast<long>(m_lines->size());
+    *count = LineCount();
     return S_OK;
   }
   HRESULT STDMETHODCALLTYPE get_accChild(VARIANT child, IDispatch** object) override {
@@ -316,8 +315,7 @@ public:
     VariantInit(end);
     if (!m_list)
       return RPC_E_DISCONNECTED;
-    const auto count = static_cast<long>(
-        m_lines->size() > static_cast<std::size_t>(LONG_MAX) ? LONG_MAX : m_lines->size());
+    const long count = LineCount();
     long to = 0;
     if (IsSelf(start)) {
       if (direction == NAVDIR_FIRSTCHILD)
@@ -369,6 +367,11 @@ public:
   HRESULT STDMETHODCALLTYPE put_accValue(VARIANT, BSTR) override { return E_NOTIMPL; }
 
 private:
+  // The lines as children, as many as a child id can count.
+  long LineCount() const {
+    return static_cast<long>(std::min<std::size_t>(m_lines->size(), LONG_MAX));
+  }
+
   static bool IsSelf(const VARIANT& child) {
     return child.vt == VT_I4 && child.lVal == CHILDID_SELF;
   }
