@@ -23,8 +23,11 @@ BOOL CTallyDlg::OnInitDialog() {
 }
 
 void CTallyDlg::OnOK() {
-  // Unlike the default OK command this never ends the dialog.
-  UpdateData(TRUE);
+  // Unlike the default OK command this never ends the dialog. When the field's text could not
+  // be taken (the exchange has said so), m_strOrder still holds an earlier order, whose answer
+  // would look like the answer to what the field shows: the command stops there.
+  if (!UpdateData(TRUE))
+    return;
   const std::string answer = tally::RunStatistics(m_strOrder.str());
   AfxMessageBox(answer, MB_OK, 0);
 }

@@ -432,13 +432,10 @@ class MemorySweep(Program):
             command = self.step("command", lambda: key("Return"), self.result_box)
             if command == "told":
                 self.assertEqual(characters(), len(order))
-                # The command may go on with the text it had, the empty one, whose box is
-                # closed here.
-                pump(0.5)
-                for box in [c for c in children(self.app) if c.get_role_name() == "alert"]:
-                    Atspi.Action.do_action(find(box, "push button"), 0)
             else:
                 self.sweep_box(self.result_box())
+            # One box for each Enter: after the out-of-memory box the command stops.
+            self.assert_no_box()
             self.assertIsNone(self.process.poll())
             wait_for("focus back in the field", lambda: "focused" in states(self.field))
             before = characters()
@@ -449,7 +446,14 @@ class MemorySweep(Program):
             ["xdotool", "type", "--delay", "20", "2,3,1"], check=True), key("Return")),
             lambda: self.short_box("Maus 1 gewann 0mal.\nMaus 2 gewann 2mal.\n"
                                    "Maus 3 gewann 1mal.\n"))
+        self.assert_no_box()
         self.assertIsNone(self.process.poll())
+
+    def assert_no_box(self):
+        """No box is up, nor comes within half a second."""
+        pump(0.5)
+        self.assertEqual([c.get_name() for c in children(self.app) if c.get_role_name() == "alert"],
+                         [])
 
     def short_box(self, text):
         for box in [c for c in children(self.app) if c.get_role_name() == "alert"]:

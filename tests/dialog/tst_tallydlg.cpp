@@ -21,6 +21,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QScreen>
@@ -31,6 +32,7 @@
 #include <QWindow>
 
 #include <cstdlib>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -54,6 +56,27 @@ QString Ascending(int mice) {
 // that to the compositor.
 bool ProgramPlacesWindows() {
   return !QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+}
+
+// Calls trigger and closes every message box that opens until it returns, however many come,
+// and gives their texts in order.
+QStringList EveryBoxDuring(const std::function<void()>& trigger) {
+  QStringList texts;
+  // A box closed and gone is never taken for a new one made at its address.
+  QPointer<fw::MessageBoxWindow> last;
+  QTimer poll;
+  poll.setInterval(5);
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    auto* box = qobject_cast<fw::MessageBoxWindow*>(QApplication::activeModalWidget());
+    if (!box || box == last.data() || !box->isVisible())
+      return;
+    last = box;
+    texts << box->text();
+    box->okButton()->click();
+  });
+  poll.start();
+  trigger();
+  return texts;
 }
 
 } // namespace
@@ -459,8 +482,9 @@ void TestTallyDialog::outOfMemoryInCommand() {
 }
 
 void TestTallyDialog::outOfMemoryInExchange() {
-  // The field's text, converted for the engine, is the allocation that fails; the command
-  // then goes on with the text of the command before.
+  // The field's text, converted for the engine, is the allocation that fails. The exchange says
+  // so, and the command stops there: the answer to the order before must not come as if it were
+  // the answer to what the field shows.
   const QString order = Ascending(400);
   CTallyDlg dialog;
   RunDialog(dialog, [&](fw::DialogWindow* window) {
@@ -469,20 +493,17 @@ void TestTallyDialog::outOfMemoryInExchange() {
     CloseNextBox([&] { QTest::keyClick(field, Qt::Key_Return); });
     field->setText(order);
 
-    // The exchange's own report is followed by the command's answer.
-    const QList<SeenBox> boxes = CloseBoxes(
-        [&] {
-          FailNextAllocationOfSize(static_cast<std::size_t>(order.size()) + 1);
-          QTest::keyClick(field, Qt::Key_Return);
-        },
-        2);
+    const QStringList boxes = EveryBoxDuring([&] {
+      FailNextAllocationOfSize(static_cast<std::size_t>(order.size()) + 1);
+      QTest::keyClick(field, Qt::Key_Return);
+    });
     QVERIFY(!AllocationFailurePending());
-    QCOMPARE(boxes.size(), 2);
-    QCOMPARE(boxes.at(0).text, QStringLiteral("Nicht genügend Speicher."));
-    QVERIFY(!boxes.at(0).onTop);
-    QCOMPARE(boxes.at(1).text,
-             QStringLiteral("Maus 1 gewann 0mal.\nMaus 2 gewann 1mal.\nMaus 3 gewann 1mal.\n"));
+    QCOMPARE(boxes, QStringList{QStringLiteral("Nicht genügend Speicher.")});
     QCOMPARE(field->text(), order);
+
+    // The next command takes the field's text.
+    const SeenBox next = CloseNextBox([&] { QTest::keyClick(field, Qt::Key_Return); });
+    QVERIFY(next.text.endsWith(QStringLiteral("\nMaus 400 gewann 0mal.\n")));
   });
 }
 

@@ -979,6 +979,38 @@ TEST(Win32Program, EndsWithoutWritingFilesOrRegistry) {
   }
 }
 
+TEST(Win32Dialog, OutOfMemoryInTheExchangeStopsTheCommand) {
+  // The field's text, converted for the engine, is the allocation that fails. The exchange says
+  // so and the command stops: no answer to the order before comes as if it were this one's.
+  const std::string ascending = OrderText(OrderShape::Ascending, 400);
+  const std::wstring order(ascending.begin(), ascending.end());
+  CTallyDlg dialog;
+  SeenBox first, failed, next;
+  std::wstring kept;
+  RunDialog(dialog, [&](const Script& script) {
+    script.Type(L"3,2,1");
+    first = script.CloseNextBox([&] { script.PostKey(VK_RETURN); });
+    script.Type(order);
+    failed = script.CloseNextBox([&] {
+      FailNextAllocationOfSize(ascending.size() + 1);
+      script.PostKey(VK_RETURN);
+    });
+    kept = TextOf(script.field());
+    // A second box after the first, had the command gone on, would be the one seen here.
+    next = script.CloseNextBox([&] {
+      script.Type(L"2,3,1");
+      script.PostKey(VK_RETURN);
+    });
+  });
+  EXPECT_EQ(first.text, L"Maus 1 gewann 0mal.\nMaus 2 gewann 1mal.\nMaus 3 gewann 1mal.\n");
+  EXPECT_FALSE(AllocationFailurePending());
+  EXPECT_EQ(failed.text, L"Nicht gen\u00FCgend Speicher.");
+  EXPECT_TRUE(failed.exclamation);
+  EXPECT_FALSE(failed.onTop);
+  EXPECT_EQ(kept, order);
+  EXPECT_EQ(next.text, kReport231);
+}
+
 int main(int argc, char** argv) {
   if (argc > 1 && std::strcmp(argv[1], "--run-program") == 0)
     return RunProgram(argc, argv);
