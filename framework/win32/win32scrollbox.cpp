@@ -4,6 +4,7 @@
 
 #include "../afxmsgbox.h"
 #include "../dialogtemplate.h"
+#include "../exceptions.h"
 #include "../textlines.h"
 #include "win32dialogtemplate.h"
 #include "win32linesaccessible.h"
@@ -12,6 +13,9 @@
 
 #include <objbase.h>
 
+#include <algorithm>
+#include <new>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -80,26 +84,38 @@ struct ScrollBox {
   HFONT font = nullptr;
   bool ended = false;
 
+  // Puts the whole text on the clipboard with CRLF line ends, as the clipboard's text expects.
+  // Everything is made before the clipboard is opened, so that running out of memory leaves it
+  // as it was and closed for every program; the failure is thrown for the caller to tell.
   void CopyAll(HWND window) const {
-    if (!OpenClipboard(window))
-      return;
-    EmptyClipboard();
-    // CRLF line ends, as the clipboard's text expects.
     const std::u16string_view text = lines.text();
     std::u16string copy;
-    copy.reserve(text.size() + lines.size());
+    copy.reserve(text.size() +
+                 static_cast<std::size_t>(std::count(text.begin(), text.end(), u'\n')));
     for (const char16_t c : text) {
       if (c == u'\n')
         copy += u'\r';
       copy += c;
     }
-    if (HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, (copy.size() + 1) * sizeof(char16_t))) {
-      auto* out = static_cast<char16_t*>(GlobalLock(memory));
-      std::char_traits<char16_t>::copy(out, copy.c_str(), copy.size() + 1);
-      GlobalUnlock(memory);
-      if (!SetClipboardData(CF_UNICODETEXT, memory))
+    const std::size_t bytes = (copy.size() + 1) * sizeof(char16_t);
+    HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes);
+    auto* out = memory ? static_cast<char16_t*>(GlobalLock(memory)) : nullptr;
+    if (!out) {
+      if (memory)
         GlobalFree(memory);
+      throw std::bad_alloc();
     }
+    std::char_traits<char16_t>::copy(out, copy.c_str(), copy.size() + 1);
+    GlobalUnlock(memory);
+    // The block holds the text now; the copy goes before the clipboard's owner is asked for more.
+    std::u16string().swap(copy);
+    if (!OpenClipboard(window)) {
+      GlobalFree(memory);
+      return;
+    }
+    EmptyClipboard();
+    if (!SetClipboardData(CF_UNICODETEXT, memory))
+      GlobalFree(memory);
     CloseClipboard();
   }
 };
@@ -249,20 +265,32 @@ void ShowScrollingBox(HWND owner, TextLines<char16_t> lines, const std::u16strin
   PlaceCentred(window, owner);
   ShowWindow(window, SW_SHOW);
   SetFocus(GetDlgItem(window, IDOK));
+  // Whatever leaves the loop, the owner is usable again and the box is gone.
+  struct Ending {
+    HWND window, owner;
+    bool ownerWasEnabled;
+    HFONT font;
+    HRESULT com;
+    ~Ending() {
+      if (ownerWasEnabled && !IsWindowEnabled(owner))
+        EnableWindow(owner, TRUE);
+      DestroyWindow(window);
+      if (font)
+        DeleteObject(font);
+      if (SUCCEEDED(com))
+        CoUninitialize();
+    }
+  } ending{window, owner, owner && IsWindowEnabled(owner), box.font, com};
   RunModalLoop(window, owner, box.ended, [&](const MSG& message) {
     // Ctrl+C copies the whole text, wherever the focus is in the box.
     if (message.message == WM_KEYDOWN && message.wParam == 'C' && GetKeyState(VK_CONTROL) < 0 &&
         (message.hwnd == window || IsChild(window, message.hwnd))) {
-      box.CopyAll(window);
+      // Told here like any failure of a command, in a box above this one.
+      CallHandler([&] { box.CopyAll(window); });
       return true;
     }
     return false;
   });
-  DestroyWindow(window);
-  if (box.font)
-    DeleteObject(box.font);
-  if (SUCCEEDED(com))
-    CoUninitialize();
 }
 
 } // namespace fw

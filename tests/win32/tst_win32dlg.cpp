@@ -1011,6 +1011,110 @@ TEST(Win32Dialog, OutOfMemoryInTheExchangeStopsTheCommand) {
   EXPECT_EQ(next.text, kReport231);
 }
 
+// The text of a box's message, the first static control that is not its icon.
+std::wstring MessageOf(HWND box) {
+  std::wstring text;
+  EnumChildWindows(
+      box,
+      [](HWND child, LPARAM found) -> BOOL {
+        auto* into = reinterpret_cast<std::wstring*>(found);
+        if (ClassOf(child) == L"Static" &&
+            (GetWindowLongW(child, GWL_STYLE) & SS_TYPEMASK) != SS_ICON && into->empty())
+          *into = TextOf(child);
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&text));
+  return text;
+}
+
+// The clipboard's text, or what went wrong in getting it.
+std::wstring ClipboardText() {
+  if (!OpenClipboard(nullptr))
+    return L"(the clipboard is held open)";
+  std::wstring text = L"(no text)";
+  if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
+    text = static_cast<const wchar_t*>(GlobalLock(data));
+    GlobalUnlock(data);
+  }
+  CloseClipboard();
+  return text;
+}
+
+TEST(Win32MessageBox, CopyThatRunsOutOfMemoryIsToldAndLeavesAllUsable) {
+  // 3000 lines take the scrolling box. Its copy with CRLF line ends is the allocation that
+  // fails: the user is told, the clipboard keeps what it had and is closed for every program,
+  // the box and then the dialog go on.
+  const std::string ascending = OrderText(OrderShape::Ascending, 3000);
+  const std::wstring order(ascending.begin(), ascending.end());
+  const std::string report = tally::RunStatistics(ascending);
+  const std::size_t crlf = report.size() + 3000;
+  CTallyDlg dialog;
+  std::wstring told, during, after, copied;
+  bool enabledAfter = false;
+  SeenBox next;
+  RunDialog(dialog, [&](const Script& script) {
+    const DWORD uiThread = GetWindowThreadProcessId(script.dialog(), nullptr);
+    const auto otherThan = [&](std::set<HWND> known) {
+      return WaitFor([&] {
+        for (HWND window : DialogWindows(uiThread))
+          if (!known.count(window))
+            return window;
+        return HWND{};
+      });
+    };
+    // Ctrl+C in the box's list, held down until until() gives a window.
+    const auto pressCtrlC = [&](HWND box, const std::function<HWND()>& until) {
+      AttachThreadInput(GetCurrentThreadId(), uiThread, TRUE);
+      BYTE keys[256] = {};
+      keys[VK_CONTROL] = 0x80;
+      SetKeyboardState(keys);
+      PostMessageW(GetDlgItem(box, 100), WM_KEYDOWN, 'C', 1);
+      HWND found = WaitFor(until);
+      BYTE none[256] = {};
+      SetKeyboardState(none);
+      AttachThreadInput(GetCurrentThreadId(), uiThread, FALSE);
+      return found;
+    };
+    script.Type(order);
+    script.PostKey(VK_RETURN);
+    HWND box = otherThan({script.dialog()});
+    ASSERT_TRUE(box);
+    PutOnClipboard(L"vorher");
+    FailNextAllocationOfSize((crlf + 1) * sizeof(char16_t));
+    HWND failed = pressCtrlC(box, [&] {
+      for (HWND window : DialogWindows(uiThread))
+        if (window != script.dialog() && window != box)
+          return window;
+      return HWND{};
+    });
+    ASSERT_TRUE(failed) << "no box told of the failure";
+    told = MessageOf(failed);
+    during = ClipboardText();
+    PostMessageW(failed, WM_COMMAND, IDOK, 0);
+    WaitFor([&] { return IsWindow(failed) && IsWindowVisible(failed) ? HWND{} : box; });
+    // The box goes on, and a copy with memory enough takes the whole text.
+    const DWORD before = GetClipboardSequenceNumber();
+    pressCtrlC(box, [&] { return GetClipboardSequenceNumber() != before ? box : HWND{}; });
+    copied = ClipboardText();
+    PostMessageW(box, WM_COMMAND, IDOK, 0);
+    WaitFor([&] { return IsWindowEnabled(script.dialog()) ? box : HWND{}; });
+    enabledAfter = IsWindowEnabled(script.dialog());
+    after = ClipboardText();
+    next = script.CloseNextBox([&] {
+      script.Type(L"2,3,1");
+      script.PostKey(VK_RETURN);
+    });
+  });
+  EXPECT_FALSE(AllocationFailurePending());
+  EXPECT_EQ(told, L"Nicht gen\u00FCgend Speicher.");
+  EXPECT_EQ(during, L"vorher");
+  EXPECT_EQ(copied.size(), crlf);
+  EXPECT_TRUE(copied.ends_with(L"Maus 3000 gewann 0mal.\r\n"));
+  EXPECT_TRUE(enabledAfter);
+  EXPECT_EQ(after, copied);
+  EXPECT_EQ(next.text, kReport231);
+}
+
 int main(int argc, char** argv) {
   if (argc > 1 && std::strcmp(argv[1], "--run-program") == 0)
     return RunProgram(argc, argv);
