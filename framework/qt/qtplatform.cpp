@@ -62,7 +62,7 @@ void StartDrawingThreads() {
     });
   gates->started.tryAcquire(threads, 5000);
   gates->release.release(threads);
-  pool->waitForDone(5000);
+  // Not waitForDone: besides waiting, it ends every thread of the pool.
 }
 
 // The Qt application and what it keeps referring to, which must all end before main does.

@@ -523,6 +523,43 @@ class MemorySweep(Program):
                 self.assertIn("told", [steps.get(step) for steps in seen.values()], step)
             self.assertEqual(set(seen[limits[-1][0]].values()), {"done"})
 
+    def test_drawing_threads_stay_after_an_idle_minute(self):
+        """Qt fills large areas in its pool's threads and waits for them; the program starts
+        them all at once, so that none has to be made when memory has run short, and they stay
+        for its life. After an idle minute the command runs under a tight room."""
+        self.start()
+        # The pool makes one thread for each processor the program may run on.
+        pool = len(os.sched_getaffinity(0))
+        started = threads_of(self.process.pid)
+        self.assertGreater(started, pool, "threads right after start")
+        pump(IDLE_SECONDS)
+        self.assertEqual(threads_of(self.process.pid), started, "threads after an idle minute")
+        order = ascending(self.MICE)
+        characters = lambda: Atspi.Text.get_character_count(self.field)
+        self.outcomes = []
+        subprocess.run(["xclip", "-selection", "clipboard"], input=order.encode(), check=True,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.step("paste", lambda: key("ctrl+v"), lambda: characters() == len(order))
+        # Room for the paste and about what the command needs, where a thread that had to be
+        # made now could not be.
+        resource.prlimit(self.process.pid, resource.RLIMIT_AS,
+                         (address_space(self.process.pid) + (420 << 20), resource.RLIM_INFINITY))
+        if self.step("command", lambda: key("Return"), self.result_box) == "done":
+            self.sweep_box(self.result_box())
+        self.assertIsNone(self.process.poll())
+        wait_for("focus back in the field", lambda: "focused" in states(self.field))
+        key("Escape")
+        self.assertEqual(self.process.wait(timeout=TIMEOUT), 0)
+
+
+# How long the program is left idle before its threads are counted again.
+IDLE_SECONDS = 60
+
+
+def threads_of(pid):
+    """The threads the process has now."""
+    return len(os.listdir("/proc/%d/task" % pid))
+
 
 def peak_of(pid):
     """The most the process has had mapped, in bytes."""
