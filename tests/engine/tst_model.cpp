@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <iterator>
 #include <list>
 #include <numeric>
@@ -352,5 +353,77 @@ TEST(Model, RandomLongOrders) {
   EXPECT_GT(possible, rounds / 5);
   EXPECT_LT(possible, rounds * 4 / 5);
 }
+
+// Orders as a shell or a spreadsheet prints them, each number in a column of its own width:
+// `printf '%7d,'` makes every place exactly eight bytes, the width the command reads at a time,
+// so that a place's comma is the last byte of its chunk or, with eight digits, the first byte of
+// the next one. Any text offset is covered, with blanks in front, and the answer must be the one
+// for the plain text.
+struct Columns {
+  const char* name;
+  const char* format; // one number and what follows it
+  const char* before; // in front of the first number
+  std::int32_t mice;
+  int shape; // 0 ascending, 1 descending, 2 a random possible order
+};
+void PrintTo(const Columns& row, std::ostream* out) {
+  *out << row.name;
+}
+
+class PrintedInColumns : public testing::TestWithParam<Columns> {};
+
+TEST_P(PrintedInColumns, ReadAsTheirPlainText) {
+  const Columns& row = GetParam();
+  std::vector<std::int32_t> order(static_cast<std::size_t>(row.mice));
+  std::iota(order.begin(), order.end(), 1);
+  if (row.shape == 1)
+    std::reverse(order.begin(), order.end());
+  if (row.shape == 2) {
+    std::mt19937 random(4096);
+    order = RandomStackOrder(random, row.mice);
+  }
+  std::string text = row.before;
+  for (const std::int32_t mouse : order) {
+    char place[32];
+    std::snprintf(place, sizeof place, row.format, mouse);
+    text += place;
+  }
+  const std::string expected = tally::RunStatistics(Join(order));
+  ASSERT_NE(expected, tally::kImpossibleText);
+  EXPECT_EQ(tally::RunStatistics(text), expected) << "text begins \"" << text.substr(0, 40) << "\"";
+  // Spoiled so that 13 comes out before 11 while 12 is on top of it, the same columns are
+  // impossible.
+  if (row.shape == 0) {
+    std::rotate(order.begin() + 10, order.begin() + 12, order.begin() + 13);
+    std::string spoiled = row.before;
+    for (const std::int32_t mouse : order) {
+      char place[32];
+      std::snprintf(place, sizeof place, row.format, mouse);
+      spoiled += place;
+    }
+    EXPECT_EQ(tally::RunStatistics(spoiled), tally::kImpossibleText);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Model, PrintedInColumns,
+    testing::Values(
+        // Eight bytes a place, the comma last in each chunk.
+        Columns{"sevenWideAscending", "%7d,", "", 4096, 0},
+        Columns{"sevenWideDescending", "%7d,", "", 4096, 1},
+        Columns{"sevenWideRandom", "%7d,", "", 4096, 2},
+        // The same shifted by one to seven bytes against the text's start.
+        Columns{"sevenWideAfterOneBlank", "%7d,", " ", 4096, 1},
+        Columns{"sevenWideAfterThreeBlanks", "%7d,", "   ", 4096, 2},
+        Columns{"sevenWideAfterSevenBlanks", "%7d,", "       ", 4096, 1},
+        // No comma after the last number: the text ends on a full chunk of blanks and digits.
+        Columns{"sevenWideNoEndComma", ",%7d", "", 4096, 1},
+        // Eight digits fill a chunk, the comma is the next one's first byte.
+        Columns{"eightZeroPadded", "%08d,", "", 4096, 2}, Columns{"eightWide", "%8d,", "", 4096, 1},
+        Columns{"sevenZeroPadded", "%07d,", "", 4096, 2},
+        // Blanks after the number instead of before it.
+        Columns{"sevenLeftAligned", "%-7d,", "", 4096, 1},
+        Columns{"blankAfterComma", "%6d, ", "", 4096, 2}),
+    testing::PrintToStringParamName());
 
 } // namespace
