@@ -205,8 +205,11 @@ QRect LineViewAccessible::characterRect(int offset) const {
       static_cast<qsizetype>(static_cast<std::size_t>(offset) - view->lines().start(row));
   const QFontMetrics metrics = view->fontMetrics();
   const QRect rect = view->lineRect(row);
-  const int x = view->textLeft() + metrics.horizontalAdvance(line.left(column));
-  const int width = column < line.size() ? metrics.horizontalAdvance(line.at(column))
+  // Measured as the line is drawn, whole: a character's place is the advance of the text in
+  // front of it, which is not the sum of the characters' rounded widths.
+  const int before = metrics.horizontalAdvance(line.left(column));
+  const int x = view->textLeft() + before;
+  const int width = column < line.size() ? metrics.horizontalAdvance(line.left(column + 1)) - before
                                          : metrics.averageCharWidth();
   return {view->viewport()->mapToGlobal(QPoint(x, rect.top())), QSize(width, rect.height())};
 }
@@ -219,16 +222,22 @@ int LineViewAccessible::offsetAtPoint(const QPoint& point) const {
     return -1;
   const QString line = Converted(view->lines()[row]);
   const QFontMetrics metrics = view->fontMetrics();
-  int right = view->textLeft();
-  for (qsizetype column = 0; column < line.size(); ++column) {
-    right += metrics.horizontalAdvance(line.at(column));
-    if (at.x() < right)
-      return at.x() < view->textLeft()
-                 ? -1
-                 : static_cast<int>(std::min(
-                       view->lines().start(row) + static_cast<std::size_t>(column), Reach(view)));
+  const int x = at.x() - view->textLeft();
+  if (x < 0 || x >= metrics.horizontalAdvance(line))
+    return -1;
+  // The first character whose right edge, measured as characterRect measures it, lies right
+  // of the point; the edges rise with the column.
+  qsizetype low = 0;
+  qsizetype high = line.size() - 1;
+  while (low < high) {
+    const qsizetype middle = low + (high - low) / 2;
+    if (metrics.horizontalAdvance(line.left(middle + 1)) > x)
+      high = middle;
+    else
+      low = middle + 1;
   }
-  return -1;
+  return static_cast<int>(
+      std::min(view->lines().start(row) + static_cast<std::size_t>(low), Reach(view)));
 }
 
 void LineViewAccessible::scrollToSubstring(int startIndex, int /*endIndex*/) {

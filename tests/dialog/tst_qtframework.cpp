@@ -12,6 +12,7 @@
 #include "resource.h"
 
 #include <QAccessible>
+#include <QAccessibleEvent>
 #include <QAccessibleTextInterface>
 #include <QApplication>
 #include <QClipboard>
@@ -48,6 +49,11 @@ private slots:
   void closingKeys();
   void copyTakesWholeText();
   void linesReadByOffset();
+  void linesReadAtTheirEnds_data();
+  void linesReadAtTheirEnds();
+  void characterHitAndPlace_data();
+  void characterHitAndPlace();
+  void lineJustOutsideTheView();
 };
 
 namespace {
@@ -349,6 +355,189 @@ void TestQtFramework::linesReadByOffset() {
     QCOMPARE(view->topLine(), std::size_t{90000});
     const QRect character = text->characterRect(far);
     QCOMPARE(text->offsetAtPoint(character.center()), far);
+  });
+}
+
+void TestQtFramework::linesReadAtTheirEnds_data() {
+  // What a screen reader reads around an offset: the line, word or character at, before and
+  // after it, at the first and last line of the text and at its end. Offsets are in the text
+  // "Zeile 1\nZeile 2\n...", where line n starts at Start(n); -1 stands for the text's end.
+  QTest::addColumn<int>("call"); // 0 at, 1 before, 2 after
+  QTest::addColumn<int>("boundary");
+  QTest::addColumn<int>("line");   // the offset's line, 0 for the text's end
+  QTest::addColumn<int>("column"); // within it
+  QTest::addColumn<QString>("read");
+  QTest::addColumn<int>("fromLine"); // where the piece read starts: line and column
+  QTest::addColumn<int>("fromColumn");
+  const int at = 0;
+  const int before = 1;
+  const int after = 2;
+  const int line = QAccessible::LineBoundary;
+  const int word = QAccessible::WordBoundary;
+  const int character = QAccessible::CharBoundary;
+  const QString last = QStringLiteral("Zeile %1\n").arg(kLongLines);
+  QTest::newRow("firstLineAtStart") << at << line << 1 << 0 << "Zeile 1\n" << 1 << 0;
+  QTest::newRow("firstLineAtItsFeed") << at << line << 1 << 7 << "Zeile 1\n" << 1 << 0;
+  QTest::newRow("nothingBeforeTheFirst") << before << line << 1 << 3 << "" << 1 << 0;
+  QTest::newRow("secondAfterTheFirst") << after << line << 1 << 7 << "Zeile 2\n" << 2 << 0;
+  QTest::newRow("firstBeforeTheSecond") << before << line << 2 << 0 << "Zeile 1\n" << 1 << 0;
+  QTest::newRow("lastLine") << at << line << kLongLines << 6 << last << kLongLines << 0;
+  QTest::newRow("nothingAfterTheLast") << after << line << kLongLines << 0 << "" << 0 << 0;
+  QTest::newRow("lastBeforeTheEnd") << before << line << 0 << 0 << last << kLongLines << 0;
+  QTest::newRow("nothingAtTheEnd") << at << line << 0 << 0 << "" << 0 << 0;
+  QTest::newRow("firstWord") << at << word << 1 << 0 << "Zeile" << 1 << 0;
+  QTest::newRow("wordAtItsLastLetter") << at << word << 1 << 4 << "Zeile" << 1 << 0;
+  QTest::newRow("numberAfterTheWord") << after << word << 3 << 2 << " " << 3 << 5;
+  QTest::newRow("lastNumber") << at << word << kLongLines << 11 << QString::number(kLongLines)
+                              << kLongLines << 6;
+  QTest::newRow("wordBeforeTheNumber") << before << word << 7 << 6 << " " << 7 << 5;
+  QTest::newRow("firstCharacter") << at << character << 1 << 0 << "Z" << 1 << 0;
+  QTest::newRow("lastFeed") << at << character << kLongLines << 12 << "\n" << kLongLines << 12;
+  QTest::newRow("characterBeforeTheEnd") << before << character << 0 << 0 << "\n"
+                                         << kLongLines << 12;
+}
+
+void TestQtFramework::linesReadAtTheirEnds() {
+  QFETCH(int, call);
+  QFETCH(int, boundary);
+  QFETCH(int, line);
+  QFETCH(int, column);
+  QFETCH(QString, read);
+  QFETCH(int, fromLine);
+  QFETCH(int, fromColumn);
+  WithLongBox([&](fw::MessageBoxWindow*, fw::LineView* view) {
+    QAccessibleTextInterface* text = QAccessible::queryAccessibleInterface(view)->textInterface();
+    QVERIFY(text);
+    const auto offsetOf = [&](int row, int col) {
+      return row == 0
+                 ? static_cast<int>(view->lines().text().size())
+                 : static_cast<int>(view->lines().start(static_cast<std::size_t>(row - 1))) + col;
+    };
+    const int offset = offsetOf(line, column);
+    const auto type = QAccessible::TextBoundaryType(boundary);
+    int start = -2;
+    int end = -2;
+    const QString got = call == 0   ? text->textAtOffset(offset, type, &start, &end)
+                        : call == 1 ? text->textBeforeOffset(offset, type, &start, &end)
+                                    : text->textAfterOffset(offset, type, &start, &end);
+    QCOMPARE(got, read);
+    if (!read.isEmpty()) {
+      QCOMPARE(start, offsetOf(fromLine, fromColumn));
+      QCOMPARE(end, start + static_cast<int>(read.size()));
+    }
+    QCOMPARE(text->text(start, end), got);
+  });
+}
+
+void TestQtFramework::characterHitAndPlace_data() {
+  // Where a screen reader or magnifier finds a character, and which character a point shows:
+  // both halves of it, its neighbours, and the room left of the text, at the first and last
+  // line in sight and the last line of the text. Lines here are long enough to scroll sideways.
+  QTest::addColumn<int>("top");         // -1: scrolled to the end
+  QTest::addColumn<int>("lineInSight"); // -1: the last one in sight
+  QTest::addColumn<int>("column");      // -1: the line's last character
+  QTest::addColumn<int>("sideways");    // pixels scrolled to the right
+  QTest::newRow("firstLineFirstCharacter") << 0 << 0 << 0 << 0;
+  QTest::newRow("firstLineLastCharacter") << 0 << 0 << -1 << 0;
+  QTest::newRow("lastInSightMiddle") << 700 << -1 << 4 << 0;
+  QTest::newRow("lastOfTheTextLastCharacter") << -1 << -1 << -1 << 0;
+  QTest::newRow("scrolledSideways") << 300 << 2 << 8 << 13;
+}
+
+void TestQtFramework::characterHitAndPlace() {
+  QFETCH(int, top);
+  QFETCH(int, lineInSight);
+  QFETCH(int, column);
+  QFETCH(int, sideways);
+  std::string report;
+  for (int line = 1; line <= 3000; ++line)
+    report += "Maus " + std::to_string(line) + " gewann " + std::to_string(line % 3) +
+              "mal. \xC4W" + std::string(static_cast<std::size_t>(line % 5), 'i') +
+              // One line wider than any screen, so that the view scrolls sideways.
+              (line == 2000 ? std::string(3000, 'm') : std::string()) + "\n";
+  WithLongBox(
+      [&](fw::MessageBoxWindow*, fw::LineView* view) {
+        QAccessibleTextInterface* text =
+            QAccessible::queryAccessibleInterface(view)->textInterface();
+        QVERIFY(text);
+        view->scrollToLine(top < 0 ? view->lines().size() : static_cast<std::size_t>(top));
+        view->horizontalScrollBar()->setValue(sideways);
+        QCOMPARE(view->horizontalScrollBar()->value(), sideways);
+        const std::size_t row =
+            view->topLine() +
+            static_cast<std::size_t>(lineInSight < 0 ? view->linesInSight() - 1 : lineInSight);
+        if (top < 0)
+          QCOMPARE(row, view->lines().size() - 1);
+        const QString shown = QString::fromLatin1(view->lines()[row]);
+        const int col = column < 0 ? static_cast<int>(shown.size()) - 1 : column;
+        const int offset = static_cast<int>(view->lines().start(row)) + col;
+        const QFontMetrics metrics = view->fontMetrics();
+
+        const QRect rect = text->characterRect(offset);
+        const QPoint origin = view->viewport()->mapToGlobal(QPoint(0, 0));
+        QCOMPARE(rect.left() - origin.x(),
+                 view->textLeft() + metrics.horizontalAdvance(shown.left(col)));
+        QCOMPARE(rect.width(), metrics.horizontalAdvance(shown.left(col + 1)) -
+                                   metrics.horizontalAdvance(shown.left(col)));
+        QCOMPARE(rect.top() - origin.y(),
+                 static_cast<int>(row - view->topLine()) * view->lineHeight());
+        QCOMPARE(rect.height(), view->lineHeight());
+        QVERIFY(rect.width() > 1);
+
+        // The left half, the right half and the last pixel of the character are the character.
+        const int y = rect.center().y();
+        QCOMPARE(text->offsetAtPoint(QPoint(rect.left(), y)), offset);
+        QCOMPARE(text->offsetAtPoint(QPoint(rect.left() + rect.width() / 2 - 1, y)), offset);
+        QCOMPARE(text->offsetAtPoint(QPoint(rect.left() + rect.width() / 2, y)), offset);
+        QCOMPARE(text->offsetAtPoint(QPoint(rect.right(), y)), offset);
+        // So are the top and bottom pixel rows of its line.
+        QCOMPARE(text->offsetAtPoint(QPoint(rect.left(), rect.top())), offset);
+        QCOMPARE(text->offsetAtPoint(QPoint(rect.left(), rect.bottom())), offset);
+        // Its neighbours: the one before, or nothing left of the text; the one after, or
+        // nothing right of the line's end.
+        QCOMPARE(text->offsetAtPoint(QPoint(rect.left() - 1, y)), col > 0 ? offset - 1 : -1);
+        QCOMPARE(text->offsetAtPoint(QPoint(rect.right() + 1, y)),
+                 col + 1 < shown.size() ? offset + 1 : -1);
+      },
+      report);
+}
+
+void TestQtFramework::lineJustOutsideTheView() {
+  // The line below the last one in sight and the one above the first are not in sight: no
+  // point of the view shows them, their place lies outside, and moving the caret to them
+  // scrolls, where moving it within the lines in sight does not.
+  WithLongBox([&](fw::MessageBoxWindow*, fw::LineView* view) {
+    QAccessibleTextInterface* text = QAccessible::queryAccessibleInterface(view)->textInterface();
+    view->scrollToLine(5000);
+    const std::size_t top = view->topLine();
+    const auto sight = static_cast<std::size_t>(view->linesInSight());
+    QCOMPARE(top, std::size_t{5000});
+    const QRect inside = view->viewport()->rect();
+    QCOMPARE(view->lineAt(QPoint(1, 0)), top);
+    QCOMPARE(view->lineAt(QPoint(1, inside.bottom())), top + sight - 1);
+    QCOMPARE(view->lineAt(QPoint(1, inside.bottom() + 1)), view->lines().size());
+    QCOMPARE(view->lineAt(QPoint(1, -1)), view->lines().size());
+    QCOMPARE(view->lineAt(QPoint(inside.right() + 1, 1)), view->lines().size());
+    const QPoint origin = view->viewport()->mapToGlobal(QPoint(0, 0));
+    QCOMPARE(text->offsetAtPoint(origin + QPoint(view->textLeft() + 1, inside.bottom() + 1)), -1);
+    QCOMPARE(text->offsetAtPoint(origin + QPoint(view->textLeft() + 1, -1)), -1);
+    const QRect below = text->characterRect(static_cast<int>(view->lines().start(top + sight)));
+    QCOMPARE(below.top(), origin.y() + inside.bottom() + 1);
+    const QRect above = text->characterRect(static_cast<int>(view->lines().start(top - 1)));
+    QCOMPARE(above.bottom(), origin.y() - 1);
+
+    text->setCursorPosition(static_cast<int>(view->lines().start(top + sight - 1)) + 2);
+    QCOMPARE(view->topLine(), top);
+    text->setCursorPosition(static_cast<int>(view->lines().start(top)));
+    QCOMPARE(view->topLine(), top);
+    text->setCursorPosition(static_cast<int>(view->lines().start(top + sight)));
+    QCOMPARE(view->topLine(), top + sight);
+    text->setCursorPosition(static_cast<int>(view->lines().start(top - 1)) + 1);
+    QCOMPARE(view->topLine(), top - 1);
+    QCOMPARE(text->cursorPosition(), static_cast<int>(view->lines().start(top - 1)));
+    // The end of the text is the last line's place.
+    text->setCursorPosition(text->characterCount());
+    QCOMPARE(view->topLine(), view->lines().size() - sight);
   });
 }
 
