@@ -8,12 +8,14 @@
 #include "platform.h"
 #include "tally.h"
 #include "win32/win32api.h"
+#include "win32/win32dialogtemplate.h"
 #include "win32driver.h"
 
 #include <gtest/gtest.h>
 #include <oleacc.h>
 #include <winver.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -701,6 +703,491 @@ TEST(Win32Accessibility, ScreenReadersReadTheLongReportsLines) {
   ASSERT_EQ(selection.vt, VT_I4);
   EXPECT_EQ(selectedName, focusName);
   EXPECT_TRUE(FAILED(afterClosing));
+}
+
+// ---- The scrolling box, its accessible lines and the template writer ----
+
+// How a user closes the long report's box; each must end the box alone and give the dialog
+// back its keyboard and mouse.
+struct BoxClosing {
+  const char* name;
+  // Given the box and its list; the focus is on OK as the box opens.
+  std::function<void(HWND box, HWND list)> close;
+};
+void PrintTo(const BoxClosing& row, std::ostream* out) {
+  *out << row.name;
+}
+
+// Posts Tab to OK and waits until the keyboard is in the box's lines.
+bool TabIntoTheLines(DWORD uiThread, HWND box, HWND list) {
+  PostMessageW(GetDlgItem(box, IDOK), WM_KEYDOWN, VK_TAB, 1);
+  return WaitFor([&] {
+           GUITHREADINFO info{};
+           info.cbSize = sizeof(info);
+           GetGUIThreadInfo(uiThread, &info);
+           return info.hwndFocus == list ? list : HWND{};
+         }) != nullptr;
+}
+
+class ScrollBoxClosing : public testing::TestWithParam<BoxClosing> {};
+
+TEST_P(ScrollBoxClosing, EndsTheBoxAndEnablesTheDialog) {
+  CTallyDlg dialog;
+  bool opened = false, scrolling = false, ownedByDialog = false, dialogDisabled = false;
+  bool closed = false, dialogEnabled = false, dialogOpen = false, dialogActive = false;
+  std::wstring fieldAfter;
+  const std::wstring order = [] {
+    const std::string text = OrderText(OrderShape::Ascending, 3000);
+    return std::wstring(text.begin(), text.end());
+  }();
+  const INT_PTR result = RunDialog(dialog, [&](const Script& script) {
+    script.Type(order);
+    script.PostKey(VK_RETURN);
+    const DWORD uiThread = GetWindowThreadProcessId(script.dialog(), nullptr);
+    HWND box = WaitFor([&] {
+      for (HWND window : DialogWindows(uiThread))
+        if (window != script.dialog())
+          return window;
+      return HWND{};
+    });
+    if (!box)
+      return;
+    opened = true;
+    HWND list = GetDlgItem(box, 100);
+    scrolling = list && ClassOf(list) == L"ListBox";
+    ownedByDialog = GetWindow(box, GW_OWNER) == script.dialog();
+    // The box shows itself a moment before its run takes the dialog's input away.
+    dialogDisabled = WaitFor([&] {
+                       return IsWindowEnabled(script.dialog()) ? HWND{} : script.dialog();
+                     }) != nullptr;
+    GetParam().close(box, list);
+    closed = WaitFor([&] { return IsWindow(box) ? HWND{} : script.dialog(); }) != nullptr;
+    if (!closed) {
+      // Left open, it would hold the dialog's run for ever.
+      PostMessageW(box, WM_COMMAND, IDOK, 0);
+      WaitFor([&] { return IsWindow(box) ? HWND{} : script.dialog(); });
+    }
+    dialogEnabled = IsWindowEnabled(script.dialog());
+    dialogOpen = IsWindowVisible(script.dialog());
+    dialogActive = WaitFor([&] {
+                     GUITHREADINFO info{};
+                     info.cbSize = sizeof(info);
+                     GetGUIThreadInfo(uiThread, &info);
+                     return info.hwndActive == script.dialog() ? script.dialog() : HWND{};
+                   }) != nullptr;
+    fieldAfter = TextOf(script.field());
+  });
+  ASSERT_TRUE(opened) << "no box appeared";
+  EXPECT_TRUE(scrolling);
+  EXPECT_TRUE(ownedByDialog);
+  EXPECT_TRUE(dialogDisabled) << "the dialog took input while its box was open";
+  EXPECT_TRUE(closed) << "the box stayed open";
+  EXPECT_TRUE(dialogEnabled) << "the dialog stayed disabled after its box closed";
+  EXPECT_TRUE(dialogOpen) << "closing the box closed the dialog";
+  EXPECT_TRUE(dialogActive);
+  EXPECT_EQ(fieldAfter, order);
+  EXPECT_EQ(result, IDCANCEL);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Win32ScrollBox, ScrollBoxClosing,
+    testing::Values(
+        BoxClosing{"okClicked",
+                   [](HWND box, HWND) { PostMessageW(GetDlgItem(box, IDOK), BM_CLICK, 0, 0); }},
+        BoxClosing{
+            "enterOnOk",
+            [](HWND box, HWND) { PostMessageW(GetDlgItem(box, IDOK), WM_KEYDOWN, VK_RETURN, 1); }},
+        BoxClosing{"enterInTheLines",
+                   [](HWND box, HWND list) {
+                     if (TabIntoTheLines(GetWindowThreadProcessId(box, nullptr), box, list))
+                       PostMessageW(list, WM_KEYDOWN, VK_RETURN, 1);
+                   }},
+        BoxClosing{
+            "escapeOnOk",
+            [](HWND box, HWND) { PostMessageW(GetDlgItem(box, IDOK), WM_KEYDOWN, VK_ESCAPE, 1); }},
+        BoxClosing{"escapeInTheLines",
+                   [](HWND box, HWND list) {
+                     if (TabIntoTheLines(GetWindowThreadProcessId(box, nullptr), box, list))
+                       PostMessageW(list, WM_KEYDOWN, VK_ESCAPE, 1);
+                   }},
+        BoxClosing{"closeBox",
+                   [](HWND box, HWND) { PostMessageW(box, WM_SYSCOMMAND, SC_CLOSE, 0); }},
+        // Alt+F4 as the keyboard sends it: a system key with the Alt bit (29) set.
+        BoxClosing{"altF4",
+                   [](HWND box, HWND) {
+                     PostMessageW(GetDlgItem(box, IDOK), WM_SYSKEYDOWN, VK_F4, 1 | (1 << 29));
+                   }}),
+    testing::PrintToStringParamName());
+
+// Opens a scrolling box of a report of lines lines on this thread and calls body on another,
+// in a COM apartment of its own as a screen reader's process would be, with the list's
+// accessible object; the box is closed after it.
+void WithReportObject(int lines,
+                      const std::function<void(HWND box, HWND list, IAccessible*)>& body) {
+  const std::string report = ReportOf(lines);
+  const DWORD uiThread = GetCurrentThreadId();
+  std::atomic<bool> done{false};
+  std::thread driver([&] {
+    CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+    HWND box = WaitFor([&] {
+      const std::vector<HWND> windows = DialogWindows(uiThread);
+      return windows.empty() ? HWND{} : windows.front();
+    });
+    if (!box) {
+      ADD_FAILURE() << "the box did not appear";
+      PostThreadMessageW(uiThread, WM_QUIT, 0, 0);
+    } else {
+      HWND list = GetDlgItem(box, 100);
+      IAccessible* object = nullptr;
+      const HRESULT found =
+          AccessibleObjectFromWindow(list, static_cast<DWORD>(OBJID_CLIENT), __uuidof(IAccessible),
+                                     reinterpret_cast<void**>(&object));
+      if (SUCCEEDED(found) && object) {
+        body(box, list, object);
+        object->Release();
+      } else {
+        ADD_FAILURE() << "AccessibleObjectFromWindow: " << found;
+      }
+      PostMessageW(box, WM_COMMAND, IDOK, 0);
+    }
+    CoUninitialize();
+    done = true;
+  });
+  AfxMessageBox(report);
+  // The client's last calls come to this thread's apartment, as they would while the dialog
+  // runs on.
+  while (!done) {
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
+      DispatchMessageW(&message);
+  }
+  driver.join();
+}
+
+TEST(Win32LinesAccessible, NavigationStopsAtTheFirstAndLastLine) {
+  constexpr LONG kLines = 3000;
+  struct Step {
+    const char* name;
+    LONG from; // CHILDID_SELF for the list
+    long direction;
+    HRESULT result;
+    LONG to; // the child reached, when result is S_OK
+  };
+  const Step steps[] = {
+      {"firstChild", CHILDID_SELF, NAVDIR_FIRSTCHILD, S_OK, 1},
+      {"lastChild", CHILDID_SELF, NAVDIR_LASTCHILD, S_OK, kLines},
+      {"nextOfTheFirst", 1, NAVDIR_NEXT, S_OK, 2},
+      {"downInTheMiddle", 1500, NAVDIR_DOWN, S_OK, 1501},
+      {"upInTheMiddle", 1500, NAVDIR_UP, S_OK, 1499},
+      {"nextOfTheLastButOne", kLines - 1, NAVDIR_NEXT, S_OK, kLines},
+      {"previousOfTheLast", kLines, NAVDIR_PREVIOUS, S_OK, kLines - 1},
+      {"previousOfTheSecond", 2, NAVDIR_PREVIOUS, S_OK, 1},
+      {"nothingBeforeTheFirst", 1, NAVDIR_PREVIOUS, S_FALSE, 0},
+      {"nothingAboveTheFirst", 1, NAVDIR_UP, S_FALSE, 0},
+      {"nothingAfterTheLast", kLines, NAVDIR_NEXT, S_FALSE, 0},
+      {"nothingBelowTheLast", kLines, NAVDIR_DOWN, S_FALSE, 0},
+      {"lineHasNoChildren", 5, NAVDIR_FIRSTCHILD, E_INVALIDARG, 0},
+      {"noLinePastTheLast", kLines + 1, NAVDIR_PREVIOUS, E_INVALIDARG, 0},
+      {"noLineZeroBelowSelf", -1, NAVDIR_NEXT, E_INVALIDARG, 0},
+  };
+  WithReportObject(kLines, [&](HWND, HWND, IAccessible* object) {
+    for (const Step& step : steps) {
+      SCOPED_TRACE(step.name);
+      VARIANT end;
+      VariantInit(&end);
+      const HRESULT result = object->accNavigate(step.direction, Child(step.from), &end);
+      EXPECT_EQ(result, step.result);
+      if (step.result == S_OK) {
+        ASSERT_EQ(end.vt, VT_I4);
+        EXPECT_EQ(end.lVal, step.to);
+        EXPECT_EQ(NameOf(object, end.lVal), LineOf(static_cast<int>(step.to)));
+      } else {
+        EXPECT_EQ(end.vt, VT_EMPTY);
+      }
+    }
+    // Beyond the ends there are no names either.
+    EXPECT_EQ(NameOf(object, 1), LineOf(1));
+    EXPECT_EQ(NameOf(object, kLines), LineOf(kLines));
+    BSTR name = nullptr;
+    EXPECT_EQ(object->get_accName(Child(kLines + 1), &name), E_INVALIDARG);
+    EXPECT_EQ(object->get_accName(Child(-1), &name), E_INVALIDARG);
+    EXPECT_EQ(RoleOf(object, kLines + 1), -1);
+  });
+}
+
+// A line's place on the screen, from the list's accessible object.
+RECT LocationOf(IAccessible* object, LONG child) {
+  long left = 0, top = 0, width = 0, height = 0;
+  if (FAILED(object->accLocation(&left, &top, &width, &height, Child(child))))
+    return {};
+  return {left, top, left + width, top + height};
+}
+
+// The child at a point of the screen: a line's id, 0 for the list itself, -1 for anything else.
+LONG ChildAt(IAccessible* object, LONG x, LONG y) {
+  VARIANT child;
+  VariantInit(&child);
+  if (object->accHitTest(x, y, &child) != S_OK || child.vt != VT_I4)
+    return -1;
+  return child.lVal;
+}
+
+bool Offscreen(IAccessible* object, LONG child) {
+  VARIANT state;
+  VariantInit(&state);
+  if (FAILED(object->get_accState(Child(child), &state)) || state.vt != VT_I4)
+    return false;
+  return state.lVal & STATE_SYSTEM_OFFSCREEN;
+}
+
+TEST(Win32LinesAccessible, HitTestAndPlaceOfTheLinesInSight) {
+  // The first and last whole line in sight, the lines just outside the view, and the text's
+  // first and last line: where a screen reader finds each, which line a point of it is, and
+  // which are in sight.
+  constexpr LONG kLines = 3000;
+  WithReportObject(kLines, [&](HWND, HWND list, IAccessible* object) {
+    RECT inside{};
+    GetClientRect(list, &inside);
+    POINT origin{0, 0};
+    ClientToScreen(list, &origin);
+    const auto row = static_cast<LONG>(SendMessageW(list, LB_GETITEMHEIGHT, 0, 0));
+    ASSERT_GT(row, 1);
+    const LONG sight = inside.bottom / row;
+    ASSERT_GT(sight, 2);
+    ASSERT_EQ(inside.bottom % row, 0) << "the list shows only whole lines";
+    const LONG x = origin.x + inside.right / 2;
+
+    struct View {
+      const char* name;
+      LONG top; // the line (from 0) asked to be the first in sight; kLines for the end
+    };
+    for (const View view :
+         {View{"atTheTop", 0}, View{"inTheMiddle", 1234}, View{"atTheEnd", kLines}}) {
+      SCOPED_TRACE(view.name);
+      SendMessageW(list, LB_SETTOPINDEX, static_cast<WPARAM>(std::min(view.top, kLines - 1)), 0);
+      const auto top = static_cast<LONG>(SendMessageW(list, LB_GETTOPINDEX, 0, 0));
+      if (view.top == kLines)
+        ASSERT_EQ(top, kLines - sight) << "the end shows the last line at the bottom";
+      else
+        ASSERT_EQ(top, view.top);
+      const LONG first = top + 1;    // child ids count from 1
+      const LONG last = top + sight; // the last whole line in sight
+      const RECT firstPlace = LocationOf(object, first);
+      EXPECT_EQ(firstPlace.top, origin.y);
+      EXPECT_EQ(firstPlace.bottom - firstPlace.top, row);
+      const RECT lastPlace = LocationOf(object, last);
+      EXPECT_EQ(lastPlace.bottom, origin.y + inside.bottom);
+      // Every pixel row of a line is that line, the top one and the bottom one included.
+      EXPECT_EQ(ChildAt(object, x, origin.y), first);
+      EXPECT_EQ(ChildAt(object, x, origin.y + row - 1), first);
+      EXPECT_EQ(ChildAt(object, x, origin.y + row), first + 1);
+      EXPECT_EQ(ChildAt(object, x, origin.y + row / 2), first);
+      EXPECT_EQ(ChildAt(object, x, lastPlace.top), last);
+      EXPECT_EQ(ChildAt(object, x, lastPlace.bottom - 1), last);
+      EXPECT_EQ(ChildAt(object, origin.x, lastPlace.bottom - 1), last);
+      // Just below the list, no line of it.
+      const LONG below = ChildAt(object, x, lastPlace.bottom);
+      EXPECT_TRUE(below < 1 || below > kLines) << "line " << below << " below the list";
+      // The lines in sight are on the screen; the ones just outside are not.
+      EXPECT_FALSE(Offscreen(object, first));
+      EXPECT_FALSE(Offscreen(object, last));
+      if (last < kLines) {
+        EXPECT_TRUE(Offscreen(object, last + 1));
+        EXPECT_EQ(LocationOf(object, last + 1).top, origin.y + inside.bottom);
+        EXPECT_EQ(NameOf(object, last + 1), LineOf(static_cast<int>(last + 1)));
+      }
+      if (first > 1) {
+        EXPECT_TRUE(Offscreen(object, first - 1));
+        EXPECT_EQ(LocationOf(object, first - 1).bottom, origin.y);
+      }
+      EXPECT_EQ(NameOf(object, first), LineOf(static_cast<int>(first)));
+      EXPECT_EQ(NameOf(object, last), LineOf(static_cast<int>(last)));
+    }
+  });
+}
+
+// The words of an in-memory template, written down by hand from the layout of DLGTEMPLATEEX
+// and DLGITEMTEMPLATEEX: a header, then items on DWORD boundaries.
+struct TemplateRow {
+  const char* name;
+  std::function<std::vector<WORD>()> write;
+  std::vector<WORD> words;
+};
+void PrintTo(const TemplateRow& row, std::ostream* out) {
+  *out << row.name;
+}
+
+class TemplateWords : public testing::TestWithParam<TemplateRow> {};
+
+TEST_P(TemplateWords, AreTheHandCheckedOnes) {
+  const std::vector<WORD> words = GetParam().write();
+  ASSERT_EQ(words.size(), GetParam().words.size());
+  for (std::size_t i = 0; i < words.size(); ++i)
+    EXPECT_EQ(words[i], GetParam().words[i]) << "word " << i;
+}
+
+constexpr DWORD kPopupCaptionFont = WS_POPUP | WS_CAPTION | DS_SETFONT; // 0x80C00040
+
+INSTANTIATE_TEST_SUITE_P(
+    Win32Template, TemplateWords,
+    testing::Values(
+        // Caption and font face of two characters: the header ends on a DWORD boundary.
+        TemplateRow{"evenHeader",
+                    [] {
+                      fw::Win32TemplateWriter out(kPopupCaptionFont, WS_EX_TOPMOST, 1, 1, 2, 180,
+                                                  100, u"Ab", u"MS", 8);
+                      out.Item(WS_CHILD | WS_VISIBLE | BS_DEFPUSHBUTTON, 7, 8, 50, 14, IDOK,
+                               fw::kButtonAtom, u"OK");
+                      return out.Take();
+                    },
+                    {// version, signature, help id, extended style, style, items
+                     0x0001, 0xFFFF, 0, 0, 0x0008, 0, 0x0040, 0x80C0, 1,
+                     // x, y, width, height, no menu, the dialog class
+                     1, 2, 180, 100, 0, 0,
+                     // caption
+                     'A', 'b', 0,
+                     // point size, weight, italic and character set, face
+                     8, 400, 0x0100, 'M', 'S', 0,
+                     // the item at word 24: help id, extended style, style
+                     0, 0, 0, 0, 0x0001, 0x5000,
+                     // x, y, width, height, id
+                     7, 8, 50, 14, 1, 0,
+                     // class by atom, text, no creation data
+                     0xFFFF, 0x0080, 'O', 'K', 0, 0}},
+        // A caption of three characters leaves the header one word short of a DWORD: a word
+        // of padding before the item.
+        TemplateRow{"oddHeaderIsPadded",
+                    [] {
+                      fw::Win32TemplateWriter out(kPopupCaptionFont, 0, 1, 0, 0, 10, 20, u"Abc",
+                                                  u"MS", 9);
+                      out.Item(WS_CHILD, -3, 4, 5, 6, 0x12345, u"Cls", u"");
+                      return out.Take();
+                    },
+                    {0x0001, 0xFFFF, 0, 0, 0, 0, 0x0040, 0x80C0, 1, 0, 0, 10, 20, 0, 0, 'A', 'b',
+                     'c', 0, 9, 400, 0x0100, 'M', 'S', 0,
+                     // padding, then the item at word 26
+                     0, 0, 0, 0, 0, 0, 0x4000,
+                     // a negative x, and an id above 16 bits
+                     0xFFFD, 4, 5, 6, 0x2345, 0x0001,
+                     // class by name, an empty text, no creation data
+                     'C', 'l', 's', 0, 0, 0}},
+        // No font and an empty caption: the header is 16 words; an item named by class whose
+        // words are odd in number makes the next one padded, an even one does not.
+        TemplateRow{"emptyCaptionNoFont",
+                    [] {
+                      fw::Win32TemplateWriter out(WS_POPUP, 0, 3, 0, 0, 1, 1, u"", u"ignored", 8);
+                      out.Item(WS_CHILD, 0, 0, 1, 1, 1, u"Ab", u"");
+                      out.Item(WS_CHILD, 0, 0, 1, 1, 2, fw::kStaticAtom, u"");
+                      out.Item(WS_CHILD, 0, 0, 1, 1, 3, fw::kEditAtom, u"x");
+                      return out.Take();
+                    },
+                    {0x0001, 0xFFFF, 0, 0, 0, 0, 0, 0x8000, 3, 0, 0, 1, 1, 0, 0,
+                     // the empty caption
+                     0,
+                     // the first item at word 16, 17 words long
+                     0, 0, 0, 0, 0, 0x4000, 0, 0, 1, 1, 1, 0, 'A', 'b', 0, 0, 0,
+                     // padding, the second item at word 34, 16 words long
+                     0, 0, 0, 0, 0, 0, 0x4000, 0, 0, 1, 1, 2, 0, 0xFFFF, 0x0082, 0, 0,
+                     // the third at word 50 without padding
+                     0, 0, 0, 0, 0, 0x4000, 0, 0, 1, 1, 3, 0, 0xFFFF, 0x0081, 'x', 0, 0}}),
+    testing::PrintToStringParamName());
+
+TEST(Win32Template, FrameworkStylesAreTheWindowStyles) {
+  // Every style bit of the framework's templates, one at a time, as the window styles it
+  // stands for.
+  struct Bit {
+    std::uint32_t bit;
+    DWORD dialog; // 0 where the bit means nothing for a dialog
+    DWORD control;
+  };
+  const Bit bits[] = {
+      {fw::kChild, 0, WS_CHILD},
+      {fw::kPopup, WS_POPUP, 0},
+      {fw::kVisible, WS_VISIBLE, WS_VISIBLE},
+      {fw::kCaption, WS_CAPTION, 0},
+      {fw::kSysMenu, WS_SYSMENU, 0},
+      {fw::kModalFrame, DS_MODALFRAME, 0},
+      {fw::kSetFont, DS_SETFONT, 0},
+      {fw::kBorder, 0, WS_BORDER},
+      {fw::kTabStop, 0, WS_TABSTOP},
+      {fw::kGroup, 0, WS_GROUP},
+      {fw::kMinimizeBox, WS_MINIMIZEBOX, 0},
+      {fw::kMaximizeBox, WS_MAXIMIZEBOX, 0},
+      {fw::kThickFrame, WS_THICKFRAME, 0},
+  };
+  for (const Bit& bit : bits) {
+    SCOPED_TRACE(bit.bit);
+    EXPECT_EQ(fw::Win32DialogStyle(bit.bit), bit.dialog);
+    EXPECT_EQ(fw::Win32ControlStyle(fw::ControlKind::Static, bit.bit), bit.control | SS_LEFT);
+  }
+  EXPECT_EQ(fw::Win32ControlStyle(fw::ControlKind::PushButton, fw::kDefPushButton),
+            DWORD{BS_DEFPUSHBUTTON});
+  EXPECT_EQ(fw::Win32ControlStyle(fw::ControlKind::PushButton, 0), DWORD{BS_PUSHBUTTON});
+  EXPECT_EQ(fw::Win32ControlStyle(fw::ControlKind::Edit, fw::kAutoHScroll),
+            DWORD{ES_LEFT | ES_AUTOHSCROLL});
+  EXPECT_EQ(fw::Win32ControlStyle(fw::ControlKind::Edit, 0), DWORD{ES_LEFT});
+}
+
+TEST(Win32Template, SystemMakesTheDialogThatIsWritten) {
+  // A template with umlauts, an empty text, an odd-length caption and items of each kind, made
+  // into a dialog by the system: it finds every item at its place, with its class and text.
+  static const fw::DialogItem items[] = {
+      {11, fw::ControlKind::Static, "L\xE4nge:", {7, 9, 40, 8}, fw::kChild | fw::kVisible},
+      {12, fw::ControlKind::Static, "", {50, 9, 3, 8}, fw::kChild | fw::kVisible},
+      {13,
+       fw::ControlKind::PushButton,
+       "Gr\xF6\xDF"
+       "e",
+       {7, 30, 50, 14},
+       fw::kChild | fw::kVisible | fw::kTabStop | fw::kDefPushButton},
+      {14,
+       fw::ControlKind::PushButton,
+       "X",
+       {60, 30, 51, 15},
+       fw::kChild | fw::kVisible | fw::kTabStop},
+  };
+  const fw::DialogTemplate dialogTemplate{4712,
+                                          "\xC4rger",
+                                          "MS Shell Dlg",
+                                          8,
+                                          {0, 0, 120, 50},
+                                          fw::kPopup | fw::kCaption | fw::kSysMenu |
+                                              fw::kModalFrame | fw::kSetFont,
+                                          fw::kAppWindow,
+                                          items};
+  const std::vector<WORD> words = fw::BuildWin32Template(dialogTemplate);
+  HWND dialog = CreateDialogIndirectParamW(
+      GetModuleHandleW(nullptr), reinterpret_cast<LPCDLGTEMPLATEW>(words.data()), nullptr,
+      [](HWND, UINT, WPARAM, LPARAM) -> INT_PTR { return FALSE; }, 0);
+  ASSERT_TRUE(dialog);
+  EXPECT_EQ(TextOf(dialog), L"\u00C4rger");
+  EXPECT_TRUE(GetWindowLongW(dialog, GWL_EXSTYLE) & WS_EX_APPWINDOW);
+  const auto style = static_cast<DWORD>(GetWindowLongW(dialog, GWL_STYLE));
+  EXPECT_EQ(style & (WS_CAPTION | WS_SYSMENU | WS_POPUP), WS_CAPTION | WS_SYSMENU | WS_POPUP);
+  EXPECT_FALSE(style & WS_THICKFRAME);
+  const wchar_t* texts[] = {L"L\u00E4nge:", L"", L"Gr\u00F6\u00DFe", L"X"};
+  const wchar_t* classes[] = {L"Static", L"Static", L"Button", L"Button"};
+  for (std::size_t i = 0; i < std::size(items); ++i) {
+    SCOPED_TRACE(items[i].id);
+    HWND control = GetDlgItem(dialog, items[i].id);
+    ASSERT_TRUE(control);
+    EXPECT_EQ(TextOf(control), texts[i]);
+    EXPECT_EQ(ClassOf(control), classes[i]);
+    RECT wanted{items[i].rect.x, items[i].rect.y, items[i].rect.x + items[i].rect.width,
+                items[i].rect.y + items[i].rect.height};
+    MapDialogRect(dialog, &wanted);
+    RECT place{};
+    GetWindowRect(control, &place);
+    MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&place), 2);
+    EXPECT_EQ(place.left, wanted.left);
+    EXPECT_EQ(place.top, wanted.top);
+    EXPECT_EQ(place.right, wanted.right);
+    EXPECT_EQ(place.bottom, wanted.bottom);
+  }
+  EXPECT_EQ(GetWindowLongW(GetDlgItem(dialog, 13), GWL_STYLE) & BS_TYPEMASK, BS_DEFPUSHBUTTON);
+  EXPECT_EQ(GetWindowLongW(GetDlgItem(dialog, 14), GWL_STYLE) & BS_TYPEMASK, BS_PUSHBUTTON);
+  DestroyWindow(dialog);
 }
 
 // The built Velmora.exe, which the build keeps beside the tests' own folder.
