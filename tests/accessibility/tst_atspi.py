@@ -298,6 +298,122 @@ class ResultBox(Program):
             for kind, offset, _, source in self.events))
         self.close_box(box)
 
+    def open_long_report(self, mice=2000):
+        """Opens the box of the report on the ascending order of mice and returns the box and
+        its text, with the keyboard in the text."""
+        self.paste_order(",".join(str(m) for m in range(1, mice + 1)))
+        box = self.press_statistics()
+        report = find(box, "text")
+        key("Tab")
+        wait_for("focus in the report", lambda: "focused" in states(report))
+        return box, report
+
+    def line_starts(self, report):
+        """The offsets at which the report's lines start, read as a screen reader reads them."""
+        starts = []
+        offset = 0
+        count = Atspi.Text.get_character_count(report)
+        while offset < count:
+            starts.append(offset)
+            offset = Atspi.Text.get_text_at_offset(
+                report, offset, Atspi.TextBoundaryType.LINE_START).end_offset
+        return starts
+
+    def lines_in_sight(self, report, starts):
+        """The lines (from 0) shown whole inside the report's place on the screen."""
+        screen = Atspi.CoordType.SCREEN
+        area = Atspi.Component.get_extents(report, screen)
+        caret = Atspi.Text.get_caret_offset(report)
+        first = starts.index(caret)
+        shown = []
+        for line in range(first, min(first + 200, len(starts))):
+            box = Atspi.Text.get_character_extents(report, starts[line], screen)
+            if box.y + box.height > area.y + area.height:
+                break
+            shown.append(line)
+        return shown
+
+    def test_long_report_caret_follows_every_scroll(self):
+        box, report = self.open_long_report()
+        starts = self.line_starts(report)
+        # Each way through the lines, from where the one before left the view; the caret
+        # stands at the start of the first line in sight, and the reader is told so.
+        for name, keys in [("down", "Down"), ("page down", "Next"), ("down again", "Down"),
+                           ("up", "Up"), ("end", "End"), ("page up", "Prior"),
+                           ("home", "Home")]:
+            with self.subTest(name):
+                before = Atspi.Text.get_caret_offset(report)
+                self.events.clear()
+                key(keys)
+                wait_for("the caret to move on %s" % name,
+                         lambda: Atspi.Text.get_caret_offset(report) != before)
+                caret = Atspi.Text.get_caret_offset(report)
+                self.assertIn(caret, starts)
+                wait_for("the move on %s told" % name, lambda: any(
+                    kind == "object:text-caret-moved" and source == report and offset == caret
+                    for kind, offset, _, source in self.events))
+        self.assertEqual(Atspi.Text.get_caret_offset(report), 0)
+        self.close_box(box)
+
+    def test_long_report_line_just_outside_the_view(self):
+        box, report = self.open_long_report()
+        starts = self.line_starts(report)
+        Atspi.Text.set_caret_offset(report, starts[500])
+        wait_for("line 501 at the top", lambda: Atspi.Text.get_caret_offset(report) == starts[500])
+        shown = self.lines_in_sight(report, starts)
+        self.assertGreater(len(shown), 2)
+        self.assertEqual(shown[0], 500)
+        screen = Atspi.CoordType.SCREEN
+        area = Atspi.Component.get_extents(report, screen)
+        # A caret put on the last line in sight leaves the view where it is ...
+        self.assertTrue(Atspi.Text.set_caret_offset(report, starts[shown[-1]] + 1))
+        pump(0.3)
+        self.assertEqual(Atspi.Text.get_caret_offset(report), starts[500])
+        # ... while the line below it is not in sight: no point of the view shows it, and the
+        # caret put there brings it to the top.
+        below = Atspi.Text.get_character_extents(report, starts[shown[-1] + 1], screen)
+        self.assertGreaterEqual(below.y, area.y + area.height - below.height)
+        self.assertNotIn(Atspi.Text.get_offset_at_point(
+            report, below.x + 1, area.y + area.height, screen),
+            range(starts[shown[-1] + 1], starts[shown[-1] + 2]))
+        self.assertTrue(Atspi.Text.set_caret_offset(report, starts[shown[-1] + 1]))
+        wait_for("the line below at the top",
+                 lambda: Atspi.Text.get_caret_offset(report) == starts[shown[-1] + 1])
+        # The one above the first in sight comes to the top as well.
+        top = shown[-1] + 1
+        self.assertTrue(Atspi.Text.set_caret_offset(report, starts[top - 1] + 2))
+        wait_for("the line above at the top",
+                 lambda: Atspi.Text.get_caret_offset(report) == starts[top - 1])
+        self.close_box(box)
+
+    def test_long_report_character_at_a_point(self):
+        box, report = self.open_long_report()
+        starts = self.line_starts(report)
+        screen = Atspi.CoordType.SCREEN
+        shown = self.lines_in_sight(report, starts)
+        # The first and last character of the first and the last line in sight: both halves of
+        # each are that character, the room left of the text is no character.
+        for line in (shown[0], shown[-1]):
+            text = Atspi.Text.get_text(report, starts[line], starts[line + 1] - 1)
+            for column in (0, 5, len(text) - 1):
+                offset = starts[line] + column
+                place = Atspi.Text.get_character_extents(report, offset, screen)
+                with self.subTest(line=line, column=column):
+                    self.assertGreater(place.width, 1)
+                    y = place.y + place.height // 2
+                    for x in (place.x, place.x + place.width // 2 - 1,
+                              place.x + place.width // 2, place.x + place.width - 1):
+                        self.assertEqual(
+                            Atspi.Text.get_offset_at_point(report, x, y, screen), offset)
+                    if column == 0:
+                        self.assertEqual(
+                            Atspi.Text.get_offset_at_point(report, place.x - 1, y, screen), -1)
+                    else:
+                        self.assertEqual(
+                            Atspi.Text.get_offset_at_point(report, place.x - 1, y, screen),
+                            offset - 1)
+        self.close_box(box)
+
     def test_escape_ends_the_program(self):
         key("Escape")
         self.assertEqual(self.process.wait(timeout=TIMEOUT), 0)
