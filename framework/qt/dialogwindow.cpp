@@ -1,6 +1,7 @@
 // Turns a template into widgets, places the window and routes keys and clicks to the dialog.
 #include "dialogwindow.h"
 
+#include "application.h"
 #include "lineeditor.h"
 #include "placement.h"
 #include "qtext.h"
@@ -230,6 +231,8 @@ int DialogWindow::RunModal() {
     return m_result;
   PlaceWindow();
   exec();
+  // The window goes when the run has ended; a key that is still on its way must reach it first.
+  Application::LetHeldKeysThrough();
   return m_result;
 }
 

@@ -2,6 +2,7 @@
 #include "../platform.h"
 #include "../resources.h"
 
+#include "application.h"
 #include "desktophelpengine.h"
 #include "dialogwindow.h"
 #include "lineeditoraccessible.h"
@@ -81,7 +82,7 @@ public:
 
 private:
   int m_argc;
-  QApplication m_application;
+  Application m_application;
   QTranslator m_translator;
 };
 
@@ -101,7 +102,9 @@ std::unique_ptr<Session> StartWindowSystem(int& argc, char** argv) {
 }
 
 int RunMessageLoop() {
-  return QApplication::exec();
+  const int exitCode = QApplication::exec();
+  Application::LetHeldKeysThrough();
+  return exitCode;
 }
 
 std::u16string ExecutablePath() {
@@ -129,6 +132,7 @@ std::unique_ptr<DialogPeer> CreateDialogPeer(DialogHost& host, const DialogTempl
 void ShowMessageBox(DialogPeer* owner, std::string_view text, std::string_view caption, UINT type) {
   MessageBoxWindow box(dynamic_cast<DialogWindow*>(owner), text, FromAnsi(caption), type);
   box.exec();
+  Application::LetHeldKeysThrough();
 }
 
 HICON LoadIcon(UINT /*id*/, const char* fileName) {
