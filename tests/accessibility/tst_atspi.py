@@ -419,6 +419,80 @@ class ResultBox(Program):
         self.assertEqual(self.process.wait(timeout=TIMEOUT), 0)
 
 
+class KeyListener(Program):
+    """A screen reader with key commands listens for every key; the program holds each key back
+    until the listener has answered whether it keeps it. A key still on its way when a window
+    closes must not be lost, nor keep the program from ending."""
+
+    # Qt hands keys to key listeners only while some client listens for events too, as a
+    # screen reader does.
+    LISTENED = ("object:text-caret-moved",)
+
+    # Each row: its name, then for a key release the seconds the listener takes to answer and
+    # whether it keeps the key. Presses are answered at once and never kept.
+    RELEASES = [
+        ("answered late", 0.05, False),
+        ("answered after the bridge's time-out", 0.3, False),
+        ("kept by the listener", 0, True),
+    ]
+
+    def listen(self, delay, keep):
+        self.heard = []
+
+        def answer(event, *_):
+            self.heard.append((event.type, event.event_string))
+            if event.type == Atspi.EventType.KEY_RELEASED_EVENT:
+                time.sleep(delay)
+                return keep
+            return False
+
+        # Kept, as it must live as long as it is registered. The registry answers False even
+        # when it took the listener, so what it heard is checked instead.
+        self.listener = Atspi.DeviceListener.new(answer)
+        mask = (1 << Atspi.KeyEventType.PRESSED) | (1 << Atspi.KeyEventType.RELEASED)
+        Atspi.register_keystroke_listener(
+            self.listener, None, 0, mask,
+            Atspi.KeyListenerSyncType.SYNCHRONOUS | Atspi.KeyListenerSyncType.CANCONSUME)
+        self.addCleanup(Atspi.deregister_keystroke_listener, self.listener, None, 0, mask)
+
+    def end_with_escape(self):
+        """Presses Esc in the dialog, answers the listener's calls meanwhile, and checks that
+        the program ends well: under the leak checker, that nothing was left allocated."""
+        del self.heard[:]
+        key("Escape")
+        wait_for("the program to end", lambda: self.process.poll() is not None)
+        self.assertEqual(self.process.returncode, 0)
+        self.assertEqual(self.heard, [(Atspi.EventType.KEY_PRESSED_EVENT, "Escape"),
+                                      (Atspi.EventType.KEY_RELEASED_EVENT, "Escape")])
+
+    def for_each_row(self, steps):
+        """Runs steps once per row, each time with a program of its own that they end."""
+        for i, (name, delay, keep) in enumerate(self.RELEASES):
+            with self.subTest(name):
+                try:
+                    if i:
+                        self.start()
+                    self.listen(delay, keep)
+                    steps()
+                finally:
+                    self.doCleanups()
+
+    def test_escape_ends_the_program(self):
+        self.for_each_row(self.end_with_escape)
+
+    def test_escape_closes_the_box(self):
+        def close_box_and_end():
+            self.paste_order("2,3,1")
+            self.press_statistics()
+            key("Escape")
+            wait_for("the box to close", lambda: all(
+                c.get_role_name() != "alert" for c in children(self.app)))
+            wait_for("focus back in the field", lambda: "focused" in states(self.field))
+            self.end_with_escape()
+
+        self.for_each_row(close_box_and_end)
+
+
 @functools.lru_cache(maxsize=None)
 def ascending(mice):
     """The order "1,2,...,mice"."""
