@@ -18,22 +18,7 @@ for preset in default asan release; do
   ctest --preset "$preset"
 done
 
-echo "== Fuzzing for ${FUZZ_SECONDS:-60} s"
-cmake --preset fuzz
-cmake --build --preset fuzz
-corpus=$(mktemp -d)
-trap 'rm -rf "$corpus"' EXIT
-cp fuzz/corpus/* "$corpus"/
-build/fuzz/fuzz/fuzz_statistics -max_total_time="${FUZZ_SECONDS:-60}" -max_len=512 \
-  -dict=fuzz/statistics.dict -print_final_stats=1 -artifact_prefix="$corpus/" "$corpus" 2>&1 |
-  grep -E '^(Done|stat::number_of_executed_units|==[0-9]+== ERROR|SUMMARY|fuzz_statistics:)' || true
-# libFuzzer's own exit status is lost in the pipe; any crash leaves an artifact behind.
-if ls "$corpus"/crash-* "$corpus"/leak-* "$corpus"/timeout-* "$corpus"/oom-* >/dev/null 2>&1; then
-  echo "The fuzzer found a failing input:" >&2
-  ls "$corpus"/crash-* "$corpus"/leak-* "$corpus"/timeout-* "$corpus"/oom-* 2>/dev/null >&2
-  exit 1
-fi
-echo "Fuzzing found nothing."
+scripts/fuzz.sh
 
 echo "== Build and test: windows (under Wine)"
 # Building discovers the tests by running them under Wine; the prefix is made before that.
