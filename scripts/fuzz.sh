@@ -21,11 +21,15 @@ build/fuzz/fuzz/fuzz_statistics -max_total_time="$fuzz_seconds" -max_len=512 \
   "$fuzz_work/corpus" >"$fuzz_work/fuzz.log" 2>&1 || fuzz_status=$?
 grep -E '^(Done|stat::number_of_executed_units|==[0-9]+== ERROR|SUMMARY|fuzz_statistics:)' \
   "$fuzz_work/fuzz.log" || true
-if ls "$fuzz_work"/crash-* "$fuzz_work"/leak-* "$fuzz_work"/timeout-* "$fuzz_work"/oom-* \
-  >/dev/null 2>&1; then
-  echo "The fuzzer found a failing input:" >&2
-  ls "$fuzz_work"/crash-* "$fuzz_work"/leak-* "$fuzz_work"/timeout-* "$fuzz_work"/oom-* \
-    2>/dev/null >&2
+# Any failing input is left behind as a file named after the kind of failure.
+shopt -s nullglob
+fuzz_found=("$fuzz_work"/crash-* "$fuzz_work"/leak-* "$fuzz_work"/timeout-* "$fuzz_work"/oom-*)
+shopt -u nullglob
+if [ ${#fuzz_found[@]} -gt 0 ]; then
+  mkdir -p build/fuzz/failing
+  cp "${fuzz_found[@]}" build/fuzz/failing/
+  echo "The fuzzer found a failing input, kept in build/fuzz/failing:" >&2
+  (cd build/fuzz/failing && ls -l "${fuzz_found[@]##*/}" >&2)
   exit 1
 fi
 if [ "$fuzz_status" -ne 0 ]; then
