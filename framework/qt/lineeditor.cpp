@@ -584,6 +584,11 @@ void LineEditor::mousePressEvent(QMouseEvent* event) {
     } else {
       m_model.moveTo(PositionAt(at.x()), event->modifiers() & Qt::ShiftModifier);
     }
+  } else if (event->button() == Qt::MiddleButton) {
+    // As in the stock field the press puts the cursor where it is made, also where no primary
+    // selection comes in on the release (weston has none); it is not a selection of the user's.
+    m_model.moveTo(PositionAt(event->position().toPoint().x()),
+                   event->modifiers() & Qt::ShiftModifier, false);
   }
   QWidget::mousePressEvent(event);
 }
@@ -655,6 +660,11 @@ void LineEditor::focusInEvent(QFocusEvent* event) {
 }
 
 void LineEditor::focusOutEvent(QFocusEvent* event) {
+  // Focus going to another control takes the selection away, as in the stock field; another
+  // window or a menu coming up keeps it. The primary selection stays what it was.
+  if (event->reason() != Qt::ActiveWindowFocusReason && event->reason() != Qt::PopupFocusReason &&
+      m_model.hasSelection())
+    m_model.moveTo(m_model.cursor(), false, false);
   m_blink.stop();
   m_cursorShown = false;
   m_mouseSelecting = false;
