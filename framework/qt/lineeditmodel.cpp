@@ -165,6 +165,10 @@ qsizetype FindStrong(const QString& text, qsizetype from, qsizetype to, bool& rt
 
 } // namespace
 
+bool LineEditModel::startsUndoStep(const QString& typed) {
+  return !typed.isEmpty() && (IsWordSeparator(typed.front()) || IsBlank(typed.front()));
+}
+
 QString LineEditModel::selectedText() const {
   return m_text.mid(selectionStart(), selectionEnd() - selectionStart());
 }
@@ -341,8 +345,7 @@ void LineEditModel::Replace(qsizetype from, qsizetype to, const QString& text, K
     const qsizetype lastEnd = last->position + last->inserted.size();
     switch (kind) {
     case Kind::Typing:
-      extends = edit.removed.isEmpty() && lastEnd == from && !IsWordSeparator(text.front()) &&
-                !IsBlank(text.front());
+      extends = edit.removed.isEmpty() && lastEnd == from && !startsUndoStep(text);
       break;
     case Kind::Backspacing:
       extends = last->inserted.isEmpty() && to == last->position;

@@ -88,6 +88,10 @@ public:
   qsizetype nextWord(qsizetype position) const;
   qsizetype previousWord(qsizetype position) const;
 
+  // Whether typed text starts an undo step of its own instead of going on the typing before
+  // it: it starts with a separator (a character that also ends a word move) or a blank.
+  static bool startsUndoStep(const QString& typed);
+
 private:
   // What made an edit, which decides whether the next one goes on the same undo step.
   // Other is an edit of its own, such as a paste; SelectionTaken a selection taken out, which

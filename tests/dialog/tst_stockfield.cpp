@@ -205,13 +205,28 @@ void Play(Field* field, const Action& action, Outcome& outcome) {
   }
 }
 
+// Gives a field a new text with the cursor at its end, scrolled as a field that never held
+// another: the stock field keeps its scroll offset through setText, while the order field
+// starts again from the line's left end.
+template <typename Field>
+void Restart(Field* field, const QString& text) {
+  field->setText(QString());
+  field->repaint();
+  field->setText(text);
+}
+
+// Where there is a primary selection (not on weston), another program's text becomes it.
+void SetPrimary(const QString& text) {
+  if (QGuiApplication::clipboard()->supportsSelection())
+    QGuiApplication::clipboard()->setText(text, QClipboard::Selection);
+}
+
 template <typename Field>
 Outcome Run(Field* field, const QString& start, const QList<Action>& actions) {
-  field->setText(start);
+  Restart(field, start);
   field->setFocus();
   QGuiApplication::clipboard()->setText(QStringLiteral("clip"));
-  if (QGuiApplication::clipboard()->supportsSelection())
-    QGuiApplication::clipboard()->setText(QStringLiteral("primary"), QClipboard::Selection);
+  SetPrimary(QStringLiteral("primary"));
   Outcome outcome;
   for (const Action& action : actions)
     Play(field, action, outcome);
@@ -269,6 +284,7 @@ class TestStockField : public QObject {
 
 private slots:
   void initTestCase();
+  void init();
   void sameAsStock_data();
   void sameAsStock();
   void differsOnPurpose_data();
@@ -277,6 +293,8 @@ private slots:
   void drawnWhereStockDrawsIt();
   void scrolledAsStock_data();
   void scrolledAsStock();
+  void undoDiffersInWhatItTakesBack_data();
+  void undoDiffersInWhatItTakesBack();
   void randomWalk_data();
   void randomWalk();
   void accessibleCharactersAsStock_data() { drawnWhereStockDrawsIt_data(); }
@@ -299,8 +317,22 @@ void TestStockField::initTestCase() {
   m_window.resize(220, 80);
   m_window.show();
   QVERIFY(QTest::qWaitForWindowExposed(&m_window));
-  QVERIFY2(QGuiApplication::clipboard()->supportsSelection(),
-           "the comparison needs the primary selection of an X server");
+  // Focus goes from field to field as a user moves it, which takes the selection from the
+  // stock field: the window must be the active one, as a compositor makes a new window a
+  // little after it is shown, and as a window manager does under X.
+  m_window.activateWindow();
+  QVERIFY2(QTest::qWaitFor([this] { return QApplication::activeWindow() == &m_window; }),
+           "the window did not become active");
+}
+
+void TestStockField::init() {
+  // Weston has no primary selection: what the user selects does not become it, and a middle
+  // click pastes nothing (but still places the cursor, which the other rows compare).
+  static const QStringList primaryRows{QStringLiteral("selectionBecomesPrimary"),
+                                       QStringLiteral("keySelectionBecomesPrimary")};
+  if (!QGuiApplication::clipboard()->supportsSelection() &&
+      primaryRows.contains(QString::fromLatin1(QTest::currentDataTag())))
+    QSKIP("no primary selection here (weston has none), so nothing can become it");
 }
 
 void TestStockField::sameAsStock_data() {
@@ -578,11 +610,94 @@ QString Name(const Action& action) {
   return name;
 }
 
-// Whether typing text makes a new undo step in the order field but not in the stock field:
-// it holds a separator or blank.
-bool StartsWordsOfTheirOwn(const QString& typed) {
-  return std::any_of(typed.begin(), typed.end(),
-                     [](QChar c) { return c.isSpace() || (c.unicode() < 128 && c.isPunct()); });
+// Whether the text an action puts in makes a new undo step in the order field where the stock
+// field goes on with the typing before, by the field's own rule: typing goes in a code point
+// a key, a commit or a drop at once.
+bool StartsUndoStep(const Action& action) {
+  if (action.kind == Action::Type) {
+    for (qsizetype i = 0; i < action.text.size(); ++i) {
+      const qsizetype length = action.text.at(i).isHighSurrogate() ? 2 : 1;
+      if (fw::LineEditModel::startsUndoStep(action.text.mid(i, length)))
+        return true;
+      i += length - 1;
+    }
+    return false;
+  }
+  return (action.kind == Action::Commit || action.kind == Action::Drop) &&
+         fw::LineEditModel::startsUndoStep(action.text);
+}
+
+bool IsUndoOrRedo(const Action& action) {
+  if (action.kind != Action::Key)
+    return false;
+  QKeyEvent key(QEvent::KeyPress, action.key, action.modifiers);
+  return key.matches(QKeySequence::Undo) || key.matches(QKeySequence::Redo);
+}
+
+// How many characters must be taken out of a and put in to make b.
+qsizetype EditDistance(const QString& a, const QString& b) {
+  // The longest common subsequence, a row at a time.
+  QList<qsizetype> row(b.size() + 1, 0);
+  for (qsizetype i = 1; i <= a.size(); ++i) {
+    qsizetype diagonal = 0;
+    for (qsizetype j = 1; j <= b.size(); ++j) {
+      const qsizetype above = row[j];
+      row[j] = a.at(i - 1) == b.at(j - 1) ? diagonal + 1 : std::max(row[j], row[j - 1]);
+      diagonal = above;
+    }
+  }
+  return a.size() + b.size() - 2 * row[b.size()];
+}
+
+// Empty when the order field's outcome of an undo or redo differs from the stock field's only
+// by the undo rule the field keeps on purpose, else what else differs. The order field undoes
+// what was typed a word at a time where the stock field undoes all that was typed in a row, so
+// it takes back (or, redoing, brings back) one piece of what the stock field did: its text lies
+// on the way from the text before to the stock field's, one piece taken out or put in, with
+// the cursor where that piece was taken out or after where it was put in and nothing selected.
+// The clipboard, the primary selection and the composing shown are the same, but for what the
+// stock field's longer undo selected.
+QString NotTheKeptUndoRule(const Outcome& before, const Outcome& stock, const Outcome& ours) {
+  if (ours.clipboard != stock.clipboard)
+    return QStringLiteral("the clipboard differs");
+  // Where the stock field's undo went on to select what it brought back, that became the
+  // primary selection there; ours, not getting as far, left it as it was.
+  const bool stockReselected = !stock.selected.isEmpty() && stock.primary == stock.selected;
+  if (ours.primary != stock.primary && !(stockReselected && ours.primary == before.primary))
+    return QStringLiteral("the primary selection differs");
+  if (ours.composingShown != stock.composingShown)
+    return QStringLiteral("what is composed differs");
+  if (ours.text == stock.text)
+    return QStringLiteral("the text is the same, so the difference is not in what was undone");
+  if (ours.text == before.text)
+    return QStringLiteral("ours took back nothing");
+  if (EditDistance(before.text, ours.text) + EditDistance(ours.text, stock.text) !=
+      EditDistance(before.text, stock.text))
+    return QStringLiteral("ours did not take back a part of what the stock field took back");
+  if (!ours.selected.isEmpty())
+    return QStringLiteral("ours selects \"%1\"").arg(ours.selected);
+  // The piece taken out or put in, and the places in the shorter text where it can have been.
+  const bool removed = ours.text.size() < before.text.size();
+  const QString& longer = removed ? before.text : ours.text;
+  const QString& shorter = removed ? ours.text : before.text;
+  const qsizetype piece = longer.size() - shorter.size();
+  qsizetype prefix = 0;
+  while (prefix < shorter.size() && shorter.at(prefix) == longer.at(prefix))
+    ++prefix;
+  qsizetype suffix = 0;
+  while (suffix < shorter.size() &&
+         shorter.at(shorter.size() - 1 - suffix) == longer.at(longer.size() - 1 - suffix))
+    ++suffix;
+  if (piece == 0 || prefix + suffix < shorter.size())
+    return QStringLiteral("ours did more than take out or put in one piece");
+  const qsizetype first = std::max<qsizetype>(0, shorter.size() - suffix) + (removed ? 0 : piece);
+  const qsizetype last = prefix + (removed ? 0 : piece);
+  if (ours.cursor < first || ours.cursor > last)
+    return QStringLiteral("ours has the cursor at %1, not at the piece (%2 to %3)")
+        .arg(ours.cursor)
+        .arg(first)
+        .arg(last);
+  return {};
 }
 
 template <typename Field>
@@ -598,6 +713,39 @@ Outcome Observe(Field* field) {
 }
 
 } // namespace
+
+void TestStockField::undoDiffersInWhatItTakesBack_data() {
+  QTest::addColumn<QString>("start");
+  QTest::addColumn<QList<Action>>("actions");
+  const auto ctrl = Qt::ControlModifier;
+  const Action undo = Press(Qt::Key_Z, ctrl);
+  // Typed in front of other text, so that the cursor after the undo tells where it was.
+  QTest::newRow("numberAfterComma")
+      << QStringLiteral("9") << QList<Action>{Press(Qt::Key_Home), Typed("2,33"), undo};
+  QTest::newRow("wordAfterBlank") << QStringLiteral(",9")
+                                  << QList<Action>{Press(Qt::Key_Home), Typed("1 2"), undo};
+  QTest::newRow("commaCommitted") << QStringLiteral("9")
+                                  << QList<Action>{Press(Qt::Key_Home), Typed("1"),
+                                                   With(Action::Commit, ",2"), undo};
+  // The stock field's undo goes on to bring back the selection typed over, and selects it.
+  QTest::newRow("typedOverSelection")
+      << QStringLiteral("1,2,3")
+      << QList<Action>{Press(Qt::Key_Home, Qt::ShiftModifier), Typed("7 8"), undo};
+}
+
+void TestStockField::undoDiffersInWhatItTakesBack() {
+  // The rule by which the random walk forgives an undo: these undos differ only by it, so the
+  // rule finds nothing else in them.
+  QFETCH(QString, start);
+  QFETCH(QList<Action>, actions);
+  const QList<Action> typing = actions.mid(0, actions.size() - 1);
+  const Outcome before = Run(m_stock, start, typing);
+  QCOMPARE(Run(m_ours, start, typing), before);
+  const Outcome stock = Run(m_stock, start, actions);
+  const Outcome ours = Run(m_ours, start, actions);
+  QVERIFY2(!(ours == stock), "the undo does not differ");
+  QCOMPARE(NotTheKeptUndoRule(before, stock, ours), QString());
+}
 
 void TestStockField::randomWalk_data() {
   QTest::addColumn<int>("seed");
@@ -617,8 +765,9 @@ void TestStockField::randomWalk_data() {
 void TestStockField::randomWalk() {
   // The same random steps on both fields, compared after every step. The one difference kept
   // on purpose: undo takes back what was typed a word at a time, where the stock field takes
-  // back all that was typed in a row; after such an undo both fields start again from the
-  // stock field's state.
+  // back all that was typed in a row. An undo or redo after typing that started such a word
+  // may differ by that alone (NotTheKeptUndoRule); after it both fields start again from the
+  // stock field's text.
   QFETCH(int, seed);
   const int steps = qEnvironmentVariableIntValue("STOCKFIELD_STEPS") > 0
                         ? qEnvironmentVariableIntValue("STOCKFIELD_STEPS")
@@ -631,10 +780,10 @@ void TestStockField::randomWalk() {
   const auto restore = qScopeGuard([&] { hints->setMouseDoubleClickInterval(interval); });
   Walker walker(static_cast<std::uint64_t>(seed));
   const QString start = RandomText(walker, 3 + walker.Below(4));
-  m_stock->setText(start);
-  m_ours->setText(start);
+  Restart(m_stock, start);
+  Restart(m_ours, start);
   QGuiApplication::clipboard()->setText(QStringLiteral("clip"));
-  QGuiApplication::clipboard()->setText(QStringLiteral("primary"), QClipboard::Selection);
+  SetPrimary(QStringLiteral("primary"));
   bool undoDiffers = false;
   QStringList played;
   int resyncs = 0;
@@ -657,40 +806,35 @@ void TestStockField::randomWalk() {
       Play(m_stock, commit, ignored);
     const Outcome stock = Observe(m_stock);
     QGuiApplication::clipboard()->setText(clipboard);
-    QGuiApplication::clipboard()->setText(primary, QClipboard::Selection);
+    SetPrimary(primary);
     m_ours->setFocus();
     Play(m_ours, action, ignored);
     if (composing)
       Play(m_ours, commit, ignored);
     const Outcome ours = Observe(m_ours);
-    const bool typing = action.kind == Action::Type;
-    // Text goes in by typing, by a commit alone and by the commit that ends composing.
-    if (((typing || action.kind == Action::Commit) && StartsWordsOfTheirOwn(action.text)) ||
-        (composing && StartsWordsOfTheirOwn(commit.text)))
+    if (StartsUndoStep(action) || (composing && StartsUndoStep(commit)))
       undoDiffers = true;
-    const bool isUndo = action.kind == Action::Key &&
-                        (action.key == Qt::Key_Z || action.key == Qt::Key_Y) &&
-                        (action.modifiers & Qt::ControlModifier);
-    if (!(ours == stock) && isUndo && undoDiffers) {
+    const QString why =
+        ours == stock || !IsUndoOrRedo(action) || !undoDiffers
+            ? QStringLiteral("not an undo after typing that made an undo step of its own")
+            : NotTheKeptUndoRule(before, stock, ours);
+    if (!(ours == stock) && why.isEmpty()) {
       // The difference on purpose: both start again from the stock field's state.
-      m_ours->setText(stock.text);
-      m_stock->setText(stock.text);
-      const int end = static_cast<int>(stock.text.size());
-      m_ours->setSelection(end, end);
-      m_stock->setCursorPosition(end);
+      Restart(m_ours, stock.text);
+      Restart(m_stock, stock.text);
       undoDiffers = false;
       played << QStringLiteral("(both start again from \"%1\")").arg(stock.text);
       ++resyncs;
       continue;
     }
     if (!(ours == stock)) {
-      QFAIL(qPrintable(QStringLiteral("seed %1, step %2 (%3), starting from \"%4\":\n  before %7\n"
-                                      "  stock %5\n  ours  %6")
+      QFAIL(qPrintable(QStringLiteral("seed %1, step %2 (%3), starting from \"%4\", %8:\n"
+                                      "  before %7\n  stock %5\n  ours  %6")
                            .arg(seed)
                            .arg(step)
                            .arg(Name(action), start, QString::fromUtf8(Describe(stock)),
                                 QString::fromUtf8(Describe(ours)))
-                           .arg(QString::fromUtf8(Describe(before))) +
+                           .arg(QString::fromUtf8(Describe(before)), why) +
                        QStringLiteral("\n  steps: ") + played.join(QStringLiteral("; "))));
     }
   }
