@@ -39,6 +39,7 @@ struct Action {
     Commit,      // an input method commits text and ends composing
     Clipboard,   // another program puts text on the clipboard
     Paint,       // the field is painted, as it is between a user's keystrokes
+    FocusAway,   // the focus goes to another control and comes back
   };
   Kind kind;
   int key = 0;
@@ -201,6 +202,11 @@ void Play(Field* field, const Action& action, Outcome& outcome) {
     break;
   case Action::Paint:
     field->repaint();
+    break;
+  case Action::FocusAway:
+    field->nextInFocusChain()->setFocus();
+    QCoreApplication::processEvents();
+    field->setFocus();
     break;
   }
 }
@@ -421,6 +427,10 @@ void TestStockField::sameAsStock_data() {
   QTest::newRow("dragPastLeftEnd")
       << wide << QList<Action>{DragFrom(static_cast<int>(wide.size()) - 2, kLeftOfField)};
 
+  // Focus
+  QTest::newRow("focusTakesSelectionAway")
+      << order << QList<Action>{Press(Qt::Key_Left, shift), At(Action::FocusAway, 0)};
+
   // The primary selection
   QTest::newRow("selectionBecomesPrimary") << order << QList<Action>{DragFrom(3, 6)};
   QTest::newRow("keySelectionBecomesPrimary")
@@ -594,9 +604,9 @@ Action RandomStep(Walker& walker, qsizetype length) {
 }
 
 QString Name(const Action& action) {
-  static const char* kinds[] = {"key",          "type",   "click",        "double click",
-                                "triple click", "drag",   "middle click", "drop",
-                                "compose",      "commit", "clipboard",    "paint"};
+  static const char* kinds[] = {
+      "key",  "type",    "click",  "double click", "triple click", "drag",      "middle click",
+      "drop", "compose", "commit", "clipboard",    "paint",        "focus away"};
   QString name = QString::fromLatin1(kinds[action.kind]);
   if (action.kind == Action::Key)
     name += QLatin1Char(' ') +
