@@ -4,6 +4,10 @@
 
 #include <QTest>
 
+#include <csignal>
+#include <sys/mman.h>
+#include <unistd.h>
+
 using fw::LineEditModel;
 
 namespace {
@@ -65,6 +69,56 @@ const QString kFlags = QStringLiteral("\U0001F1E9\U0001F1EA\U0001F1EB\U0001F1F7"
 const QString kAccented = QStringLiteral("e\u0301");                               // é, decomposed
 const QString kShalom = QStringLiteral("\u05E9\u05DC\u05D5\u05DD");                // שלום
 const QString kSalam = QStringLiteral("\u0633\u0644\u0627\u0645");                 // سلام
+
+// A text in pages of its own, of which only the stretches near given places can be read: a
+// step that reads further, as one that scans the whole text does, stops the test there, however
+// quick it is and whichever way it reads (the model's own loops or Qt's).
+class GuardedText {
+public:
+  explicit GuardedText(const QString& text)
+      : m_page(static_cast<std::size_t>(sysconf(_SC_PAGESIZE))),
+        m_bytes((static_cast<std::size_t>(text.size()) * sizeof(QChar) + m_page - 1) / m_page *
+                m_page),
+        m_units(static_cast<QChar*>(
+            mmap(nullptr, m_bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0))) {
+    if (m_units == MAP_FAILED)
+      qFatal("no memory for the guarded text");
+    std::copy(text.begin(), text.end(), m_units);
+    m_text = QString::fromRawData(m_units, text.size());
+  }
+  ~GuardedText() { munmap(m_units, m_bytes); }
+  GuardedText(const GuardedText&) = delete;
+  GuardedText& operator=(const GuardedText&) = delete;
+
+  // The text, which shares these pages with every copy that is not changed.
+  const QString& text() const { return m_text; }
+  // From now on only the characters within reach of one of the places can be read.
+  void readableNear(std::initializer_list<qsizetype> places, qsizetype reach) {
+    mprotect(m_units, m_bytes, PROT_NONE);
+    for (const qsizetype place : places) {
+      const std::size_t from = static_cast<std::size_t>(std::max<qsizetype>(0, place - reach)) *
+                               sizeof(QChar) / m_page * m_page;
+      const std::size_t to = std::min(
+          m_bytes,
+          static_cast<std::size_t>(place + reach) * sizeof(QChar) / m_page * m_page + m_page);
+      mprotect(reinterpret_cast<char*>(m_units) + from, to - from, PROT_READ);
+    }
+  }
+  void allReadable() { mprotect(m_units, m_bytes, PROT_READ | PROT_WRITE); }
+
+private:
+  std::size_t m_page;
+  std::size_t m_bytes;
+  QChar* m_units;
+  QString m_text;
+};
+
+// A read outside the readable stretches says so before the test ends.
+void ReadTooFar(int) {
+  static const char message[] = "FAIL: a step read the text far from where it was taken\n";
+  (void)!write(STDERR_FILENO, message, sizeof message - 1);
+  _exit(1);
+}
 
 } // namespace
 
@@ -329,17 +383,43 @@ void TestLineEditModel::direction() {
 
 void TestLineEditModel::stepsInAHugeTextStayNearTheCursor() {
   // Ten million characters of digits and commas, with an emoji in the middle: the steps find
-  // it whole and cost no more than near the start.
-  QString text = QString(5000000, QLatin1Char('7'));
-  text += kThumbToned + QString(5000000, QLatin1Char(','));
+  // it whole, and at the end of the text, reading only a few thousand characters around where
+  // they are taken.
+  QString huge = QString(5000000, QLatin1Char('7'));
+  huge += kThumbToned + QString(5000000, QLatin1Char(','));
+  GuardedText guarded(huge);
+  const QString& text = guarded.text();
+  const qsizetype size = text.size();
+  huge.clear();
   LineEditModel model;
   model.setText(text);
+  QVERIFY(model.text().constData() == text.constData());
+  // A character is looked for within a stretch of about a thousand characters behind and a
+  // few thousand ahead.
+  const qsizetype reach = 8192;
+  guarded.readableNear({5000000, size}, reach);
+  struct sigaction tooFar = {};
+  tooFar.sa_handler = ReadTooFar;
+  struct sigaction before = {};
+  sigaction(SIGSEGV, &tooFar, &before);
   model.setSelection(5000004, 5000004);
   model.moveLeft(false);
-  QCOMPARE(model.cursor(), 5000000);
+  const qsizetype left = model.cursor();
   model.moveRight(true);
-  QCOMPARE(model.selectedText(), kThumbToned);
-  QCOMPARE(model.previousCharacter(text.size()), text.size() - 1);
+  const qsizetype right = model.cursor();
+  const qsizetype beforeEnd = model.previousCharacter(size);
+  const qsizetype atEnd = model.nextCharacter(size - 1);
+  model.setSelection(size - 1, size - 1);
+  model.moveRight(false);
+  const qsizetype end = model.cursor();
+  sigaction(SIGSEGV, &before, nullptr);
+  guarded.allReadable();
+  QCOMPARE(left, 5000000);
+  QCOMPARE(right, 5000004);
+  QCOMPARE(model.text().mid(left, right - left), kThumbToned);
+  QCOMPARE(beforeEnd, size - 1);
+  QCOMPARE(atEnd, size);
+  QCOMPARE(end, size);
 }
 
 QTEST_GUILESS_MAIN(TestLineEditModel)
