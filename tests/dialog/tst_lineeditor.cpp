@@ -27,6 +27,37 @@ Step Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
 Step Type(const char* text) {
   return {Qt::Key_unknown, Qt::NoModifier, QString::fromUtf8(text)};
 }
+// The platform's first key for a standard command: Redo is Ctrl+Y on the offscreen platform
+// but Ctrl+Shift+Z under X11 and Wayland, where Ctrl+Y means nothing.
+Step Key(QKeySequence::StandardKey command) {
+  const QKeyCombination key = QKeySequence::keyBindings(command).value(0)[0];
+  return {key.key(), key.keyboardModifiers(), {}};
+}
+
+// A letter that with Ctrl is no command of this platform's: Ctrl+E, for one, goes to the end
+// of the line under X11 and Wayland.
+Qt::Key FreeControlLetter() {
+  for (int letter = Qt::Key_A; letter <= Qt::Key_Z; ++letter) {
+    const QKeySequence control(QKeyCombination(Qt::ControlModifier, Qt::Key(letter)));
+    bool bound = false;
+    for (int command = QKeySequence::HelpContents; command <= QKeySequence::Deselect; ++command)
+      bound =
+          bound || QKeySequence::keyBindings(QKeySequence::StandardKey(command)).contains(control);
+    if (!bound)
+      return Qt::Key(letter);
+  }
+  return Qt::Key_unknown;
+}
+
+// Shows window and waits until it is the active window, where keys and focus go: a window
+// manager or compositor hands it the keyboard a little after it is shown.
+bool ShowActive(QWidget* window) {
+  window->show();
+  if (!QTest::qWaitForWindowExposed(window))
+    return false;
+  window->activateWindow();
+  return QTest::qWaitFor([window] { return QApplication::activeWindow() == window; }, 5000);
+}
 
 } // namespace
 
@@ -58,9 +89,9 @@ private:
 void TestLineEditor::init() {
   m_editor = std::make_unique<LineEditor>();
   m_editor->resize(160, 24);
-  m_editor->show();
-  QVERIFY(QTest::qWaitForWindowExposed(m_editor.get()));
+  QVERIFY2(ShowActive(m_editor.get()), "the field's window did not become active");
   m_editor->setFocus();
+  QVERIFY(m_editor->hasFocus());
 }
 
 void TestLineEditor::keys_data() {
@@ -107,7 +138,7 @@ void TestLineEditor::keys_data() {
       << "1,2" << QList<Step>{Key(Qt::Key_Home, shift), Key(Qt::Key_Delete), Key(Qt::Key_Z, ctrl)}
       << "1,2" << 0 << "1,2";
   QTest::newRow("redo") << "1"
-                        << QList<Step>{Type(",2"), Key(Qt::Key_Z, ctrl), Key(Qt::Key_Y, ctrl)}
+                        << QList<Step>{Type(",2"), Key(QKeySequence::Undo), Key(QKeySequence::Redo)}
                         << "1,2" << 3 << "";
   QTest::newRow("umlautKeepsItsCharacter") << "" << QList<Step>{Type("1,ä")} << "1,ä" << 3 << "";
   // A typed text that starts with a surrogate (an emoji) goes in, and moves go over it whole.
@@ -189,7 +220,10 @@ void TestLineEditor::altGrTypes() {
   QApplication::sendEvent(m_editor.get(), &euro);
   QCOMPARE(m_editor->text(), QStringLiteral("1,\u20AC"));
   // Alt alone is a mnemonic for the dialog, Ctrl alone a shortcut: nothing is typed.
-  QKeyEvent control(QEvent::KeyPress, Qt::Key_E, Qt::ControlModifier, QStringLiteral("e"));
+  const Qt::Key letter = FreeControlLetter();
+  QVERIFY(letter != Qt::Key_unknown);
+  QKeyEvent control(QEvent::KeyPress, letter, Qt::ControlModifier,
+                    QString(QChar(char16_t(letter))).toLower());
   QApplication::sendEvent(m_editor.get(), &control);
   QVERIFY(!control.isAccepted());
   QCOMPARE(m_editor->text(), QStringLiteral("1,\u20AC"));
@@ -200,9 +234,9 @@ void TestLineEditor::tabFocusSelectsAll() {
   auto* first = new LineEditor(&window);
   auto* second = new LineEditor(&window);
   second->setText(QStringLiteral("4,3,2,1"));
-  window.show();
-  QVERIFY(QTest::qWaitForWindowExposed(&window));
+  QVERIFY2(ShowActive(&window), "the window did not become active");
   first->setFocus();
+  QVERIFY(first->hasFocus());
   QTest::keyClick(first, Qt::Key_Tab);
   QCOMPARE(QApplication::focusWidget(), second);
   QCOMPARE(second->selectedText(), QStringLiteral("4,3,2,1"));
@@ -243,6 +277,10 @@ void TestLineEditor::pasteOverAllIsHeldOnce() {
   // The field takes the pasted text itself instead of a copy, and undo and redo still give
   // back the text before and after.
   QFETCH(QString, start);
+  if (QGuiApplication::platformName() == QLatin1String("wayland"))
+    QSKIP("Qt's Wayland clipboard adds the text it is given as UTF-8 bytes "
+          "(text/plain;charset=utf-8) and reads the text back from those, so it hands back a "
+          "copy that nothing pasted can share with the text put on it");
   const QString pasted = QString::fromStdString(OrderText(OrderShape::Ascending, 1000));
   m_editor->setText(start);
   m_editor->selectAll();
@@ -251,10 +289,10 @@ void TestLineEditor::pasteOverAllIsHeldOnce() {
   QTest::keyClick(m_editor.get(), Qt::Key_V, Qt::ControlModifier);
   QCOMPARE(m_editor->text(), pasted);
   QVERIFY(m_editor->text().isSharedWith(pasted));
-  QTest::keyClick(m_editor.get(), Qt::Key_Z, Qt::ControlModifier);
+  QTest::keySequence(m_editor.get(), QKeySequence::Undo);
   QCOMPARE(m_editor->text(), start);
   QCOMPARE(m_editor->selectedText(), start);
-  QTest::keyClick(m_editor.get(), Qt::Key_Y, Qt::ControlModifier);
+  QTest::keySequence(m_editor.get(), QKeySequence::Redo);
   QCOMPARE(m_editor->text(), pasted);
   QVERIFY(m_editor->text().isSharedWith(pasted));
   // Typing on changes the field's text alone.

@@ -107,8 +107,11 @@ void TestOutOfMemory::fieldEditing_data() {
   QTest::newRow("typeOverAllButOne") << order << 1 << short1 << Keys{Qt::Key_7, none}
                                      << order1 + QLatin1Char('7') << true << short1;
   // The whole text changes hands by sharing it, between the field, its undo and the clipboard.
+  // But Qt's Wayland clipboard keeps the text it is given as UTF-8 bytes too and hands back a
+  // text decoded from them, a block as large as the text, which may not be there.
+  const bool clipboardCopies = QGuiApplication::platformName() == QLatin1String("wayland");
   QTest::newRow("pasteIntoEmpty") << QString() << -1 << order << Keys{Qt::Key_V, ctrl} << order
-                                  << false << order;
+                                  << clipboardCopies << order;
   QTest::newRow("deleteAll") << order << 0 << short1 << Keys{Qt::Key_Delete, none} << QString()
                              << false << short1;
   QTest::newRow("backspaceAll") << order << 0 << short1 << Keys{Qt::Key_Backspace, none}
@@ -146,7 +149,11 @@ void TestOutOfMemory::fieldEditing() {
     // Any request for half the long text or more finds no memory.
     FailNextMallocAbove(static_cast<std::size_t>(LongOrder().size()));
     if (!needsMemory) {
-      QTest::keyClick(field, keys.key, keys.modifiers);
+      // A box that should not come is closed and counted, so that the test goes on to fail.
+      const QList<SeenBox> boxes =
+          CloseBoxes([&] { QTest::keyClick(field, keys.key, keys.modifiers); }, 0);
+      QVERIFY2(boxes.isEmpty(),
+               qPrintable(QStringLiteral("a box said \"%1\"").arg(boxes.value(0).text)));
       QVERIFY2(MallocFailurePending(), "the step asked for a large block");
       QCOMPARE(field->text(), afterwards);
       QCOMPARE(QGuiApplication::clipboard()->text(), clipboardAfter);
