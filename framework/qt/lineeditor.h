@@ -25,6 +25,8 @@ public:
   ~LineEditor() override;
 
   QString text() const { return m_model.text(); }
+  // The text, cursor and character boundaries, for the field's object for screen readers.
+  const LineEditModel& model() const { return m_model; }
   void setFrame(bool frame) {
     m_frame = frame;
     update();

@@ -1,9 +1,47 @@
 // The edit control as editable text: the label that names it, its text, cursor and selection.
 #include "lineeditoraccessible.h"
 
+#include "accessibletext.h"
 #include "lineeditor.h"
 
+#include <algorithm>
+#include <climits>
+
 namespace fw {
+
+namespace {
+
+// Offsets are ints; a text longer than that is read as far as they reach.
+qsizetype Reach(const LineEditModel& model) {
+  return std::min<qsizetype>(model.text().size(), INT_MAX);
+}
+
+// The field's text as the pieces see it: one line, with the model's character boundaries.
+class FieldPieces : public PieceSource {
+public:
+  explicit FieldPieces(const LineEditModel& model) : m_model(model) {}
+
+  std::size_t size() const override { return static_cast<std::size_t>(Reach(m_model)); }
+  TextSpan lineAt(std::size_t /*offset*/) const override { return {0, size()}; }
+  std::size_t characterStartNear(std::size_t position, std::size_t reach) const override {
+    const auto at = static_cast<qsizetype>(position);
+    const qsizetype start = m_model.previousCharacter(m_model.nextCharacter(at));
+    return start <= at && at - start < static_cast<qsizetype>(reach)
+               ? static_cast<std::size_t>(start)
+               : position;
+  }
+  std::vector<std::size_t> boundaries(TextSpan stretch, TextUnit unit) const override {
+    const QStringView text(m_model.text());
+    return QtBoundaries(text.sliced(static_cast<qsizetype>(stretch.start),
+                                    static_cast<qsizetype>(stretch.end - stretch.start)),
+                        stretch.start, unit);
+  }
+
+private:
+  const LineEditModel& m_model;
+};
+
+} // namespace
 
 LineEditorAccessible::LineEditorAccessible(LineEditor* editor)
     : QAccessibleWidget(editor, QAccessible::EditableText) {}
@@ -75,11 +113,40 @@ void LineEditorAccessible::setCursorPosition(int position) {
 }
 
 QString LineEditorAccessible::text(int startOffset, int endOffset) const {
-  return editor()->text().mid(startOffset, endOffset - startOffset);
+  const qsizetype reach = Reach(editor()->model());
+  const qsizetype from = std::clamp<qsizetype>(startOffset, 0, reach);
+  const qsizetype to = std::clamp<qsizetype>(endOffset, from, reach);
+  CountAccessibleCharacters(static_cast<std::size_t>(to - from));
+  return editor()->model().text().mid(from, to - from);
+}
+
+QString LineEditorAccessible::Answer(PieceQuestion question, int offset,
+                                     QAccessible::TextBoundaryType boundaryType, int* startOffset,
+                                     int* endOffset) const {
+  const FieldPieces pieces(editor()->model());
+  return AnswerPiece(pieces, question, offset, boundaryType, startOffset, endOffset,
+                     [this](int from, int to) { return text(from, to); });
+}
+
+QString LineEditorAccessible::textBeforeOffset(int offset,
+                                               QAccessible::TextBoundaryType boundaryType,
+                                               int* startOffset, int* endOffset) const {
+  return Answer(PieceQuestion::Before, offset, boundaryType, startOffset, endOffset);
+}
+
+QString LineEditorAccessible::textAfterOffset(int offset,
+                                              QAccessible::TextBoundaryType boundaryType,
+                                              int* startOffset, int* endOffset) const {
+  return Answer(PieceQuestion::After, offset, boundaryType, startOffset, endOffset);
+}
+
+QString LineEditorAccessible::textAtOffset(int offset, QAccessible::TextBoundaryType boundaryType,
+                                           int* startOffset, int* endOffset) const {
+  return Answer(PieceQuestion::At, offset, boundaryType, startOffset, endOffset);
 }
 
 int LineEditorAccessible::characterCount() const {
-  return static_cast<int>(editor()->text().size());
+  return static_cast<int>(Reach(editor()->model()));
 }
 
 QRect LineEditorAccessible::characterRect(int offset) const {

@@ -6,6 +6,7 @@
 namespace fw {
 
 class LineEditor;
+enum class PieceQuestion;
 
 class LineEditorAccessible : public QAccessibleWidget,
                              public QAccessibleTextInterface,
@@ -28,6 +29,13 @@ public:
   int cursorPosition() const override;
   void setCursorPosition(int position) override;
   QString text(int startOffset, int endOffset) const override;
+  // The piece around an offset, found in a stretch around it, however long the text is.
+  QString textBeforeOffset(int offset, QAccessible::TextBoundaryType boundaryType, int* startOffset,
+                           int* endOffset) const override;
+  QString textAfterOffset(int offset, QAccessible::TextBoundaryType boundaryType, int* startOffset,
+                          int* endOffset) const override;
+  QString textAtOffset(int offset, QAccessible::TextBoundaryType boundaryType, int* startOffset,
+                       int* endOffset) const override;
   int characterCount() const override;
   QRect characterRect(int offset) const override;
   int offsetAtPoint(const QPoint& point) const override;
@@ -41,6 +49,8 @@ public:
 
 private:
   LineEditor* editor() const;
+  QString Answer(PieceQuestion question, int offset, QAccessible::TextBoundaryType boundaryType,
+                 int* startOffset, int* endOffset) const;
 };
 
 } // namespace fw

@@ -2,12 +2,12 @@
 // a screen reader walking a report of millions of lines costs no memory per line.
 #include "lineviewaccessible.h"
 
+#include "accessibletext.h"
 #include "lineview.h"
 #include "qtext.h"
 
 #include <QAccessible>
 #include <QFontMetrics>
-#include <QTextBoundaryFinder>
 
 #include <algorithm>
 #include <climits>
@@ -31,6 +31,32 @@ QString Converted(std::string_view text) noexcept {
     return {};
   }
 }
+
+// The report as the pieces see it: its lines, each ending after its line feed, and one
+// character per byte.
+class ReportPieces : public PieceSource {
+public:
+  explicit ReportPieces(const LineView* view) : m_view(view) {}
+
+  std::size_t size() const override { return Reach(m_view); }
+  TextSpan lineAt(std::size_t offset) const override {
+    const TextLines<char>& lines = m_view->lines();
+    const std::size_t row = lines.rowAt(offset);
+    const std::size_t start = lines.start(row);
+    return {start, std::min(start + lines[row].size() + 1, size())};
+  }
+  std::size_t characterStartNear(std::size_t position, std::size_t /*reach*/) const override {
+    return position;
+  }
+  std::vector<std::size_t> boundaries(TextSpan stretch, TextUnit unit) const override {
+    const QString shown =
+        Converted(m_view->lines().text().substr(stretch.start, stretch.end - stretch.start));
+    return QtBoundaries(shown, stretch.start, unit);
+  }
+
+private:
+  const LineView* m_view;
+};
 
 } // namespace
 
@@ -109,86 +135,31 @@ QString LineViewAccessible::text(int startOffset, int endOffset) const {
       endOffset < 0 ? reach : std::min<std::size_t>(static_cast<std::size_t>(endOffset), reach);
   if (to <= from)
     return {};
+  CountAccessibleCharacters(to - from);
   return Converted(view->lines().text().substr(from, to - from));
 }
 
-std::pair<std::size_t, std::size_t>
-LineViewAccessible::PieceAt(std::size_t offset, QAccessible::TextBoundaryType boundaryType) const {
-  const TextLines<char>& lines = View()->lines();
-  const std::size_t reach = Reach(View());
-  const std::size_t row = lines.rowAt(offset);
-  const std::size_t lineStart = lines.start(row);
-  const std::string_view line = lines[row];
-  // A line is the report's sentence and paragraph too; it ends after its line feed.
-  const std::size_t lineEnd = std::min(lineStart + line.size() + 1, reach);
-  switch (boundaryType) {
-  case QAccessible::CharBoundary:
-    return {offset, offset + 1};
-  case QAccessible::WordBoundary: {
-    const std::size_t column = offset - lineStart;
-    if (column >= line.size())
-      return {offset, offset + 1};
-    const QString shown = Converted(line);
-    if (shown.isEmpty())
-      return {offset, offset + 1};
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Word, shown);
-    finder.setPosition(static_cast<qsizetype>(column));
-    qsizetype from = finder.isAtBoundary() ? finder.position() : finder.toPreviousBoundary();
-    finder.setPosition(static_cast<qsizetype>(column));
-    qsizetype to = finder.toNextBoundary();
-    if (from < 0)
-      from = 0;
-    if (to < 0)
-      to = shown.size();
-    return {lineStart + static_cast<std::size_t>(from), lineStart + static_cast<std::size_t>(to)};
-  }
-  case QAccessible::NoBoundary:
-    return {0, reach};
-  case QAccessible::SentenceBoundary:
-  case QAccessible::ParagraphBoundary:
-  case QAccessible::LineBoundary:
-    break;
-  }
-  return {lineStart, lineEnd};
-}
-
-QString LineViewAccessible::Piece(std::pair<std::size_t, std::size_t> piece, int* startOffset,
-                                  int* endOffset) const {
-  *startOffset = static_cast<int>(piece.first);
-  *endOffset = static_cast<int>(piece.second);
-  return text(*startOffset, *endOffset);
+QString LineViewAccessible::Answer(PieceQuestion question, int offset,
+                                   QAccessible::TextBoundaryType boundaryType, int* startOffset,
+                                   int* endOffset) const {
+  const ReportPieces pieces(View());
+  return AnswerPiece(pieces, question, offset, boundaryType, startOffset, endOffset,
+                     [this](int from, int to) { return text(from, to); });
 }
 
 QString LineViewAccessible::textAtOffset(int offset, QAccessible::TextBoundaryType boundaryType,
                                          int* startOffset, int* endOffset) const {
-  const std::size_t reach = Reach(View());
-  if (offset < 0 || static_cast<std::size_t>(offset) >= reach)
-    return Piece({reach, reach}, startOffset, endOffset);
-  return Piece(PieceAt(static_cast<std::size_t>(offset), boundaryType), startOffset, endOffset);
+  return Answer(PieceQuestion::At, offset, boundaryType, startOffset, endOffset);
 }
 
 QString LineViewAccessible::textBeforeOffset(int offset, QAccessible::TextBoundaryType boundaryType,
                                              int* startOffset, int* endOffset) const {
-  const std::size_t reach = Reach(View());
-  if (offset <= 0 || reach == 0)
-    return Piece({0, 0}, startOffset, endOffset);
-  const std::size_t at = std::min(static_cast<std::size_t>(offset), reach);
-  // At the end of the text the piece before is the last one.
-  const std::size_t pieceStart = at < reach ? PieceAt(at, boundaryType).first : reach;
-  if (pieceStart == 0)
-    return Piece({0, 0}, startOffset, endOffset);
-  return Piece(PieceAt(pieceStart - 1, boundaryType), startOffset, endOffset);
+  return Answer(PieceQuestion::Before, offset, boundaryType, startOffset, endOffset);
 }
 
 QString LineViewAccessible::textAfterOffset(int offset, QAccessible::TextBoundaryType boundaryType,
                                             int* startOffset, int* endOffset) const {
-  const std::size_t reach = Reach(View());
-  if (offset < 0 || static_cast<std::size_t>(offset) >= reach)
-    return Piece({reach, reach}, startOffset, endOffset);
-  const std::size_t pieceEnd = PieceAt(static_cast<std::size_t>(offset), boundaryType).second;
-  if (pieceEnd >= reach)
-    return Piece({reach, reach}, startOffset, endOffset);
-  return Piece(PieceAt(pieceEnd, boundaryType), startOffset, endOffset);
+  return Answer(PieceQuestion::After, offset, boundaryType, startOffset, endOffset);
 }
 
 int LineViewAccessible::characterCount() const {
@@ -258,9 +229,9 @@ QString LineViewAccessible::attributes(int offset, int* startOffset, int* endOff
     *startOffset = *endOffset = static_cast<int>(reach);
     return {};
   }
-  const auto line = PieceAt(static_cast<std::size_t>(offset), QAccessible::LineBoundary);
-  *startOffset = static_cast<int>(line.first);
-  *endOffset = static_cast<int>(line.second);
+  const TextSpan line = ReportPieces(View()).lineAt(static_cast<std::size_t>(offset));
+  *startOffset = static_cast<int>(line.start);
+  *endOffset = static_cast<int>(line.end);
   return {};
 }
 

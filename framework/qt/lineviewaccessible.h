@@ -5,12 +5,10 @@
 #include <QAccessibleTextInterface>
 #include <QAccessibleWidget>
 
-#include <cstddef>
-#include <utility>
-
 namespace fw {
 
 class LineView;
+enum class PieceQuestion;
 
 class LineViewAccessible : public QAccessibleWidget, public QAccessibleTextInterface {
 public:
@@ -51,10 +49,8 @@ public:
 
 private:
   LineView* View() const;
-  // The piece of the given kind that holds offset, as [start, end) of the text.
-  std::pair<std::size_t, std::size_t> PieceAt(std::size_t offset,
-                                              QAccessible::TextBoundaryType boundaryType) const;
-  QString Piece(std::pair<std::size_t, std::size_t> piece, int* startOffset, int* endOffset) const;
+  QString Answer(PieceQuestion question, int offset, QAccessible::TextBoundaryType boundaryType,
+                 int* startOffset, int* endOffset) const;
 };
 
 } // namespace fw
