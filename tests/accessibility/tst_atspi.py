@@ -247,6 +247,33 @@ class Editing(Program):
                         self.field, x, box.y + box.height // 2, screen), offset)
 
 
+class Reading(Program):
+    def test_pieces_at_the_edges_answer(self):
+        # The queries that once kept the program busy for good: the word and the sentence at
+        # the end of the text, and the word at the start of a text that begins with a flag,
+        # a right-to-left mark or embedding. Each answers within the client's time limit and
+        # the program goes on answering. Offsets count UTF-16 units, as Qt hands them out.
+        Atspi.set_timeout(int(TIMEOUT * 1000), -1)
+        boundary = Atspi.TextBoundaryType
+        cases = [
+            ("2,3,1", 5, boundary.WORD_START, ("", 5, 5)),
+            ("2,3,1", 5, boundary.SENTENCE_START, ("", 5, 5)),
+            ("2,3,1", 4, boundary.WORD_START, ("2,3,1", 0, 5)),
+            ("\U0001F1E9\U0001F1EA,2", 0, boundary.WORD_START, ("\U0001F1E9\U0001F1EA,", 0, 5)),
+            ("\u200f2,3", 0, boundary.WORD_START, ("\u200f", 0, 1)),
+            ("\u202b2,3\u202c", 0, boundary.WORD_START, ("\u202b", 0, 1)),
+        ]
+        for text, offset, kind, expected in cases:
+            with self.subTest(text=text, offset=offset, kind=kind.value_nick):
+                self.paste_order(text)
+                piece = Atspi.Text.get_text_at_offset(self.field, offset, kind)
+                self.assertEqual((piece.content, piece.start_offset, piece.end_offset), expected)
+                self.assertEqual(Atspi.Text.get_caret_offset(self.field),
+                                 Atspi.Text.get_character_count(self.field))
+        key("Escape")
+        self.assertEqual(self.process.wait(timeout=TIMEOUT), 0)
+
+
 class ResultBox(Program):
     LISTENED = ("object:text-caret-moved",)
 
