@@ -12,6 +12,7 @@
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QGuiApplication>
+#include <QInputMethod>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMenu>
@@ -20,6 +21,7 @@
 #include <QStyle>
 #include <QStyleHints>
 #include <QStyleOptionFrame>
+#include <QTextCharFormat>
 #include <QTextLayout>
 #include <QtMath>
 
@@ -94,6 +96,8 @@ struct LineEditor::Slice {
   // Where the composed text is in the layout, and how long; -1 without one.
   qsizetype composedAt = -1;
   qsizetype composedSize = 0;
+  // Where the cursor stands inside the composed text.
+  qsizetype composedCursor = 0;
   QTextLayout layout;
   QTextLine line;
 
@@ -114,6 +118,13 @@ struct LineEditor::Slice {
     return std::clamp(start + at, start, end);
   }
   qreal X(qsizetype position) const { return line.cursorToX(static_cast<int>(Display(position))); }
+  // The layout's position of the cursor at the text's position cursor: inside the composed
+  // text where the input method puts it.
+  qsizetype CursorDisplay(qsizetype cursor) const {
+    if (composedAt >= 0 && std::clamp(cursor, start, end) - start == composedAt)
+      return composedAt + composedCursor;
+    return Display(cursor);
+  }
 };
 
 LineEditor::LineEditor(QWidget* parent) : QWidget(parent) {
@@ -172,6 +183,9 @@ void LineEditor::Changed(const LineEditModel::Change& change) {
   m_first = std::min(m_first, m_model.text().size());
   RestartBlinking();
   update();
+  // The input method hears of every change of text, cursor and selection, so that its
+  // candidate window follows the cursor and it reads the text around it anew.
+  updateMicroFocus();
 }
 
 QRect LineEditor::characterRect(int index) const {
@@ -340,12 +354,20 @@ std::unique_ptr<LineEditor::Slice> LineEditor::Layout(qsizetype from, qsizetype 
   if (!m_composing.isEmpty() && cursor >= start && cursor <= end) {
     slice->composedAt = cursor - start;
     slice->composedSize = m_composing.size();
+    slice->composedCursor = std::clamp<qsizetype>(m_composingCursor, 0, m_composing.size());
     shown.insert(slice->composedAt, m_composing);
-    QTextLayout::FormatRange underline;
-    underline.start = static_cast<int>(slice->composedAt);
-    underline.length = static_cast<int>(slice->composedSize);
-    underline.format.setFontUnderline(true);
-    formats.append(underline);
+    // The input method's own marks, or without any an underline.
+    for (QTextLayout::FormatRange format : m_composingFormats) {
+      format.start += static_cast<int>(slice->composedAt);
+      formats.append(format);
+    }
+    if (m_composingFormats.isEmpty()) {
+      QTextLayout::FormatRange underline;
+      underline.start = static_cast<int>(slice->composedAt);
+      underline.length = static_cast<int>(slice->composedSize);
+      underline.format.setFontUnderline(true);
+      formats.append(underline);
+    }
   }
   slice->layout.setText(shown);
   slice->layout.setFont(font());
@@ -416,9 +438,10 @@ void LineEditor::paintEvent(QPaintEvent* /*event*/) {
   }
   painter.setPen(colours.color(QPalette::Text));
   slice->layout.draw(&painter, at, selections, area);
-  if (hasFocus() && m_cursorShown) {
+  if (hasFocus() && m_cursorShown && !(slice->composedAt >= 0 && m_composingCursorHidden)) {
     painter.setPen(colours.color(QPalette::Text));
-    slice->layout.drawCursor(&painter, at, static_cast<int>(slice->Display(m_model.cursor())), 1);
+    slice->layout.drawCursor(&painter, at, static_cast<int>(slice->CursorDisplay(m_model.cursor())),
+                             1);
   }
 }
 
@@ -524,6 +547,21 @@ void LineEditor::keyPressEvent(QKeyEvent* event) {
     event->ignore();
 }
 
+void LineEditor::keyReleaseEvent(QKeyEvent* event) {
+  // As the stock field, every key asks for the on-screen keyboard again, so that typing brings
+  // back one the user closed.
+  AskForKeyboard(false);
+  QWidget::keyReleaseEvent(event);
+}
+
+void LineEditor::AskForKeyboard(bool clickCausedFocus) {
+  // The style says whether the click that brought the focus asks too.
+  const auto panel = static_cast<QStyle::RequestSoftwareInputPanel>(
+      style()->styleHint(QStyle::SH_RequestSoftwareInputPanel, nullptr, this));
+  if (qApp->autoSipEnabled() && (!clickCausedFocus || panel == QStyle::RSIP_OnMouseClick))
+    QGuiApplication::inputMethod()->show();
+}
+
 void LineEditor::inputMethodEvent(QInputMethodEvent* event) {
   // What the input method is composing shows at the cursor until it commits.
   m_composing = event->preeditString();
@@ -537,8 +575,39 @@ void LineEditor::inputMethodEvent(QInputMethodEvent* event) {
     }
     if (!event->commitString().isEmpty() || event->replacementLength() > 0)
       m_model.insert(event->commitString(), true);
+    // A selection the input method asks for, from its start to the cursor at its end, in the
+    // text as it is after the commit; an empty one places the cursor.
+    for (const QInputMethodEvent::Attribute& attribute : event->attributes()) {
+      if (attribute.type == QInputMethodEvent::Selection)
+        m_model.setSelection(attribute.length ? attribute.start
+                                              : attribute.start + attribute.length,
+                             attribute.start + attribute.length);
+    }
   });
+  // Where the cursor stands in the composed text, whether it shows, and the input method's
+  // marks on its parts, as the stock field takes them.
+  m_composingCursor = m_composing.size();
+  m_composingCursorHidden = false;
+  m_composingFormats.clear();
+  for (const QInputMethodEvent::Attribute& attribute : event->attributes()) {
+    if (attribute.type == QInputMethodEvent::Cursor) {
+      m_composingCursor = attribute.start;
+      m_composingCursorHidden = attribute.length == 0;
+    } else if (attribute.type == QInputMethodEvent::TextFormat) {
+      const QTextCharFormat format = qvariant_cast<QTextFormat>(attribute.value).toCharFormat();
+      if (format.isValid()) {
+        QTextLayout::FormatRange range;
+        range.start = attribute.start;
+        range.length = attribute.length;
+        range.format = format;
+        m_composingFormats.append(range);
+      }
+    }
+  }
+  RestartBlinking();
   update();
+  // The cursor may have moved inside the composed text without a change of the model.
+  updateMicroFocus();
   event->accept();
 }
 
@@ -551,9 +620,12 @@ QVariant LineEditor::inputMethodQuery(Qt::InputMethodQuery query) const {
     return true;
   case Qt::ImCursorRectangle: {
     // As the stock field gives it: a little wider than the cursor, so that a window of the
-    // input method stands clear of it.
+    // input method stands clear of it, and as high as the line with a pixel more, from the
+    // line's top as the stock field centres it in its contents.
     const QRect area = TextArea();
-    return QRect(qRound(XOf(m_model.cursor())) - 5, area.top(), 10, area.height());
+    const int lineHeight = QFontMetrics(font()).height();
+    const int top = area.top() - 1 + (area.height() + 3 - lineHeight) / 2;
+    return QRect(qRound(CursorX()) - 5, top, 10, lineHeight + 1);
   }
   case Qt::ImCursorPosition:
   case Qt::ImAnchorPosition: {
@@ -567,6 +639,20 @@ QVariant LineEditor::inputMethodQuery(Qt::InputMethodQuery query) const {
   case Qt::ImSurroundingText:
     return m_model.text().mid(std::max<qsizetype>(0, m_model.cursor() - kSurrounding),
                               2 * kSurrounding);
+  case Qt::ImAbsolutePosition:
+    return static_cast<int>(m_model.cursor());
+  case Qt::ImTextBeforeCursor: {
+    const qsizetype from = std::max<qsizetype>(0, m_model.cursor() - kSurrounding);
+    return m_model.text().mid(from, m_model.cursor() - from);
+  }
+  case Qt::ImTextAfterCursor:
+    return m_model.text().mid(m_model.cursor(), kSurrounding);
+  case Qt::ImCurrentSelection: {
+    // The part of the selection among the characters handed out around the cursor.
+    const qsizetype from = std::max(m_model.selectionStart(), m_model.cursor() - kSurrounding);
+    const qsizetype to = std::min(m_model.selectionEnd(), m_model.cursor() + kSurrounding);
+    return from < to ? m_model.text().mid(from, to - from) : QString();
+  }
   default:
     return QWidget::inputMethodQuery(query);
   }
@@ -597,6 +683,10 @@ void LineEditor::mouseReleaseEvent(QMouseEvent* event) {
   if (event->button() == Qt::LeftButton) {
     m_mouseSelecting = false;
     ExportSelection();
+    // A click in the field asks for the on-screen keyboard, as in the stock field.
+    if (rect().contains(event->position().toPoint()))
+      AskForKeyboard(m_clickCausedFocus);
+    m_clickCausedFocus = false;
   }
   // A middle click pastes the primary selection where it is made, as X11 programs do.
   if (event->button() == Qt::MiddleButton && QGuiApplication::clipboard()->supportsSelection()) {
@@ -655,6 +745,7 @@ void LineEditor::focusInEvent(QFocusEvent* event) {
   if (event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason ||
       event->reason() == Qt::ShortcutFocusReason)
     selectAll();
+  m_clickCausedFocus = event->reason() == Qt::MouseFocusReason;
   RestartBlinking();
   QWidget::focusInEvent(event);
 }
@@ -698,9 +789,10 @@ qsizetype LineEditor::PositionAt(int x) const {
   return slice->TextPosition(at);
 }
 
-qreal LineEditor::XOf(qsizetype position) const {
+qreal LineEditor::CursorX() const {
   const auto slice = Layout(m_first, 0);
-  return Origin(*slice) + slice->X(position);
+  return Origin(*slice) +
+         slice->line.cursorToX(static_cast<int>(slice->CursorDisplay(m_model.cursor())));
 }
 
 void LineEditor::EnsureCursorVisible() {

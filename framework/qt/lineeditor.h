@@ -8,12 +8,12 @@
 #include <QElapsedTimer>
 #include <QPoint>
 #include <QString>
+#include <QTextLayout>
 #include <QWidget>
 
 #include <memory>
 
 class QMenu;
-class QTextLayout;
 
 namespace fw {
 
@@ -74,6 +74,7 @@ protected:
   bool event(QEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+  void keyReleaseEvent(QKeyEvent* event) override;
   void inputMethodEvent(QInputMethodEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
@@ -99,6 +100,9 @@ private:
   // selection, scrolling, blinking and repainting.
   void Changed(const LineEditModel::Change& change);
   void PastePrimary();
+  // Asks the input method for the on-screen keyboard, as the stock field does after a key or
+  // a click.
+  void AskForKeyboard(bool clickCausedFocus);
 
   QRect TextArea() const;
   // Lays out the text around from, with margin characters more on either side.
@@ -107,7 +111,8 @@ private:
   qreal Origin(const Slice& slice) const;
   bool Fits(const Slice& slice) const;
   qsizetype PositionAt(int x) const;
-  qreal XOf(qsizetype position) const;
+  // Where the cursor is drawn, inside what is being composed where the input method puts it.
+  qreal CursorX() const;
   void EnsureCursorVisible();
   void RestartBlinking();
   // Makes what the user selected the primary selection, as X11 programs do.
@@ -116,8 +121,15 @@ private:
   LineEditModel m_model;
   // The key whose command runs, for the commands that tell its variants apart.
   QKeyCombination m_key;
-  // What an input method is composing, shown at the cursor but not yet part of the text.
+  // What an input method is composing, shown at the cursor but not yet part of the text; where
+  // in it the input method puts the cursor, whether it hides it, and how it marks its parts.
   QString m_composing;
+  qsizetype m_composingCursor = 0;
+  bool m_composingCursorHidden = false;
+  QList<QTextLayout::FormatRange> m_composingFormats;
+  // The left click that brought the focus, which by the style's rule may not ask for the
+  // on-screen keyboard.
+  bool m_clickCausedFocus = false;
   // Where the text is scrolled to. A text that is laid out whole scrolls as the stock field's
   // does: the field's left edge lies m_lineScroll whole pixels right of the line's left end,
   // and that stays when the text changes. A longer one is scrolled from a position near the
