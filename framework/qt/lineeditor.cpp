@@ -438,7 +438,8 @@ void LineEditor::paintEvent(QPaintEvent* /*event*/) {
   }
   painter.setPen(colours.color(QPalette::Text));
   slice->layout.draw(&painter, at, selections, area);
-  if (hasFocus() && m_cursorShown && !(slice->composedAt >= 0 && m_composingCursorHidden)) {
+  if (((hasFocus() && m_cursorShown) || m_dropCursor) &&
+      !(slice->composedAt >= 0 && m_composingCursorHidden)) {
     painter.setPen(colours.color(QPalette::Text));
     slice->layout.drawCursor(&painter, at, static_cast<int>(slice->CursorDisplay(m_model.cursor())),
                              1);
@@ -509,6 +510,9 @@ bool LineEditor::RunKey(QKeyEvent* event) {
   constexpr Qt::KeyboardModifiers kAnyOther = Qt::KeyboardModifierMask;
   static const PlainBinding kPlainKeys[] = {
       {Qt::Key_Backspace, Qt::ControlModifier,
+       [](LineEditor&, LineEditModel& m) { m.deleteWordBack(); }},
+      // With Shift too, as in the stock field, which takes a word whenever Ctrl is held.
+      {Qt::Key_Backspace, Qt::ControlModifier | Qt::ShiftModifier,
        [](LineEditor&, LineEditModel& m) { m.deleteWordBack(); }},
       {Qt::Key_Backspace, kAnyOther, [](LineEditor&, LineEditModel& m) { m.backspace(); }},
   };
@@ -698,17 +702,28 @@ void LineEditor::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void LineEditor::dragEnterEvent(QDragEnterEvent* event) {
-  if (event->mimeData()->hasText())
-    event->acceptProposedAction();
+  dragMoveEvent(event);
 }
 
 void LineEditor::dragMoveEvent(QDragMoveEvent* event) {
-  if (event->mimeData()->hasText())
-    event->acceptProposedAction();
+  // Text dragged over the field shows where it would go: the cursor moves there and shows,
+  // with the focus elsewhere too, as in the stock field.
+  if (!event->mimeData()->hasText())
+    return;
+  event->acceptProposedAction();
+  m_model.moveTo(PositionAt(event->position().toPoint().x()), false, false);
+  m_dropCursor = true;
+  update();
+}
+
+void LineEditor::dragLeaveEvent(QDragLeaveEvent* /*event*/) {
+  m_dropCursor = false;
+  update();
 }
 
 void LineEditor::dropEvent(QDropEvent* event) {
   // Text dropped from another program goes in where it is dropped.
+  m_dropCursor = false;
   fw::CallHandler([&] {
     const QString dropped = event->mimeData()->text();
     m_model.moveTo(PositionAt(event->position().toPoint().x()), false, false);

@@ -81,6 +81,7 @@ protected:
   void mouseReleaseEvent(QMouseEvent* event) override;
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dragMoveEvent(QDragMoveEvent* event) override;
+  void dragLeaveEvent(QDragLeaveEvent* event) override;
   void dropEvent(QDropEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
@@ -130,6 +131,8 @@ private:
   // The left click that brought the focus, which by the style's rule may not ask for the
   // on-screen keyboard.
   bool m_clickCausedFocus = false;
+  // Text is dragged over the field: the cursor shows where it would be dropped.
+  bool m_dropCursor = false;
   // Where the text is scrolled to. A text that is laid out whole scrolls as the stock field's
   // does: the field's left edge lies m_lineScroll whole pixels right of the line's left end,
   // and that stays when the text changes. A longer one is scrolled from a position near the
