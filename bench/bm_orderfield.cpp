@@ -1,13 +1,16 @@
 // The order field beside Qt's stock line edit, at the sizes of long orders: a keystroke at the
 // start, middle and end, a paste over the whole text, select all and delete, and a word move,
-// each until the field is painted.
+// each until the field is painted; a keystroke with what an input method then asks, and a
+// screen reader's usual questions of the field.
 #include "ordertext.h"
 #include "qt/lineeditor.h"
+#include "qt/lineeditoraccessible.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QClipboard>
+#include <QInputMethodQueryEvent>
 #include <QLineEdit>
 #include <QTest>
 
@@ -138,6 +141,69 @@ void BM_WordMove(benchmark::State& state) {
   }
 }
 
+// A keystroke in the middle, then everything an input method reads when it is told of it, as
+// Qt's Wayland text input reads it, and the paint.
+template <typename Field>
+void BM_KeystrokeToldToInputMethod(benchmark::State& state) {
+  const auto mice = static_cast<int>(state.range(0));
+  const auto field = MakeField<Field>(mice);
+  SetCursor(field.get(), static_cast<int>(field->text().size() / 2));
+  QTest::keyClick(field.get(), Qt::Key_7);
+  QTest::keyClick(field.get(), Qt::Key_Backspace);
+  bool typed = false;
+  for (auto _ : state) {
+    const Clock::time_point start = Clock::now();
+    QTest::keyClick(field.get(), typed ? Qt::Key_Backspace : Qt::Key_7);
+    QInputMethodQueryEvent query(Qt::ImQueryAll);
+    QCoreApplication::sendEvent(field.get(), &query);
+    benchmark::DoNotOptimize(query.value(Qt::ImSurroundingText));
+    Paint(field.get());
+    state.SetIterationTime(Seconds(start, Clock::now()));
+    typed = !typed;
+  }
+}
+
+// One of a screen reader's usual questions of the field, with the cursor in the middle:
+// 0 the count, 1 the caret, 2 the character, 3 the word and 4 the line at the caret, 5 the
+// text around it, 6 the character's extents.
+void BM_ScreenReaderCall(benchmark::State& state) {
+  const auto mice = static_cast<int>(state.range(0));
+  const auto field = MakeField<fw::LineEditor>(mice);
+  const int caret = static_cast<int>(field->text().size() / 2);
+  SetCursor(field.get(), caret);
+  Paint(field.get());
+  fw::LineEditorAccessible access(field.get());
+  int start = 0;
+  int end = 0;
+  for (auto _ : state) {
+    const Clock::time_point begin = Clock::now();
+    switch (state.range(1)) {
+    case 0:
+      benchmark::DoNotOptimize(access.characterCount());
+      break;
+    case 1:
+      benchmark::DoNotOptimize(access.cursorPosition());
+      break;
+    case 2:
+      benchmark::DoNotOptimize(access.textAtOffset(caret, QAccessible::CharBoundary, &start, &end));
+      break;
+    case 3:
+      benchmark::DoNotOptimize(access.textAtOffset(caret, QAccessible::WordBoundary, &start, &end));
+      break;
+    case 4:
+      benchmark::DoNotOptimize(access.textAtOffset(caret, QAccessible::LineBoundary, &start, &end));
+      break;
+    case 5:
+      benchmark::DoNotOptimize(access.text(caret - 40, caret + 40));
+      break;
+    default:
+      benchmark::DoNotOptimize(access.characterRect(caret));
+      break;
+    }
+    state.SetIterationTime(Seconds(begin, Clock::now()));
+  }
+}
+
 using fw::LineEditor;
 
 // The order field at 10^6 and 10^7 mice (6.9 and 78.9 million characters). The stock field
@@ -173,5 +239,15 @@ BENCHMARK(BM_SelectAllAndDelete<QLineEdit>)
     ->Iterations(2);
 BENCHMARK(BM_WordMove<LineEditor>)->Arg(1000000)->Arg(10000000)->Apply(FieldSizes)->Iterations(40);
 BENCHMARK(BM_WordMove<QLineEdit>)->Arg(100000)->Arg(1000000)->Apply(FieldSizes)->Iterations(2);
+BENCHMARK(BM_KeystrokeToldToInputMethod<LineEditor>)
+    ->Arg(1000000)
+    ->Arg(10000000)
+    ->Apply(FieldSizes)
+    ->Iterations(40);
+BENCHMARK(BM_KeystrokeToldToInputMethod<QLineEdit>)->Arg(100000)->Apply(FieldSizes)->Iterations(2);
+BENCHMARK(BM_ScreenReaderCall)
+    ->ArgsProduct({{1000000, 10000000}, {0, 1, 2, 3, 4, 5, 6}})
+    ->Apply(FieldSizes)
+    ->Iterations(40);
 
 } // namespace
