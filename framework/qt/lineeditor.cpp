@@ -583,9 +583,7 @@ void LineEditor::inputMethodEvent(QInputMethodEvent* event) {
     // text as it is after the commit; an empty one places the cursor.
     for (const QInputMethodEvent::Attribute& attribute : event->attributes()) {
       if (attribute.type == QInputMethodEvent::Selection)
-        m_model.setSelection(attribute.length ? attribute.start
-                                              : attribute.start + attribute.length,
-                             attribute.start + attribute.length);
+        m_model.setSelection(attribute.start, attribute.start + attribute.length);
     }
   });
   // Where the cursor stands in the composed text, whether it shows, and the input method's
