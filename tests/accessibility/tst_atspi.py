@@ -251,9 +251,8 @@ class Reading(Program):
     def test_pieces_at_the_edges_answer(self):
         # The queries that once kept the program busy for good: the word and the sentence at
         # the end of the text, and the word at the start of a text that begins with a flag,
-        # a right-to-left mark or embedding. Each answers within the client's time limit and
+        # a right-to-left mark or embedding. Each answers within libatspi's time limit and
         # the program goes on answering. Offsets count UTF-16 units, as Qt hands them out.
-        Atspi.set_timeout(int(TIMEOUT * 1000), -1)
         boundary = Atspi.TextBoundaryType
         cases = [
             ("2,3,1", 5, boundary.WORD_START, ("", 5, 5)),
