@@ -332,6 +332,11 @@ void TestFieldAccessible::reportLineBounded() {
   QCOMPARE(first, (Answer{QStringLiteral("Maus 1 gewann 0mal.\n"), 0, 20}));
   QCOMPARE(Ask(access, Question::At, 5, QAccessible::WordBoundary),
            (Answer{QStringLiteral("1"), 5, 6}));
+  QCOMPARE(Ask(access, Question::At, 1, QAccessible::WordBoundary),
+           (Answer{QStringLiteral("Maus"), 0, 4}));
+  QCOMPARE(Ask(access, Question::After, 1, QAccessible::SentenceBoundary),
+           (Answer{QString(static_cast<qsizetype>(fw::kPieceBlock), QLatin1Char('x')), 20,
+                   20 + static_cast<int>(fw::kPieceBlock)}));
   const std::size_t before = fw::AccessibleCharactersRead();
   const Answer inside = Ask(access, Question::At, 500000, QAccessible::LineBoundary);
   QVERIFY(fw::AccessibleCharactersRead() - before <= kMostRead);
