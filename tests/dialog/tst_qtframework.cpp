@@ -54,6 +54,8 @@ private slots:
   void characterHitAndPlace_data();
   void characterHitAndPlace();
   void lineJustOutsideTheView();
+  void lastLineWholeInAnyFont_data();
+  void lastLineWholeInAnyFont();
 };
 
 namespace {
@@ -538,6 +540,42 @@ void TestQtFramework::lineJustOutsideTheView() {
     // The end of the text is the last line's place.
     text->setCursorPosition(text->characterCount());
     QCOMPARE(view->topLine(), view->lines().size() - sight);
+  });
+}
+
+void TestQtFramework::lastLineWholeInAnyFont_data() {
+  // A font that changes while the box is open (the desktop's, say) leaves a view whose height
+  // is no longer whole lines: the part of a line left over at the bottom is not a line in
+  // sight, and the end of the text still shows its last line whole.
+  QTest::addColumn<int>("pixelSize");
+  QTest::newRow("smaller") << 9;
+  QTest::newRow("larger") << 23;
+  QTest::newRow("muchLarger") << 41;
+}
+
+void TestQtFramework::lastLineWholeInAnyFont() {
+  QFETCH(int, pixelSize);
+  WithLongBox([&](fw::MessageBoxWindow*, fw::LineView* view) {
+    QFont font = view->font();
+    font.setPixelSize(pixelSize);
+    view->setFont(font);
+    const int height = view->viewport()->height();
+    const int line = view->lineHeight();
+    if (height % line == 0)
+      QSKIP("this font's lines fill the view exactly");
+    QCOMPARE(view->linesInSight(), height / line);
+    view->setFocus();
+    QTest::keyClick(view, Qt::Key_End);
+    const QRect last = view->lineRect(kLongLines - 1);
+    QVERIFY2(last.bottom() <= view->viewport()->rect().bottom(),
+             qPrintable(QStringLiteral("the last line ends at %1 of %2")
+                            .arg(last.bottom())
+                            .arg(view->viewport()->rect().bottom())));
+    QCOMPARE(view->topLine(), std::size_t(kLongLines - height / line));
+    // Page Down moves by the whole lines in sight, so that none is skipped unread.
+    view->scrollToLine(100);
+    QTest::keyClick(view, Qt::Key_PageDown);
+    QCOMPARE(view->topLine(), std::size_t(100 + height / line));
   });
 }
 

@@ -96,6 +96,8 @@ private slots:
   void refusedText();
   void closing_data();
   void closing();
+  void longReportBoxClosing_data();
+  void longReportBoxClosing();
   void helpKey_data();
   void helpKey();
   void helpFailure_data();
@@ -387,6 +389,64 @@ void TestTallyDialog::closing() {
       window->close();
   });
   QCOMPARE(result, INT_PTR(IDCANCEL));
+}
+
+void TestTallyDialog::longReportBoxClosing_data() {
+  // Every way the long report's box closes: its button, the keys of a button with the keyboard
+  // on OK or in the lines, and its window's close (the close box, or Alt+F4 through the window
+  // manager). Each ends the box alone and gives the dialog its keyboard back.
+  QTest::addColumn<QString>("how");
+  QTest::newRow("okClicked") << "okClicked";
+  QTest::newRow("enterOnOk") << "enterOnOk";
+  QTest::newRow("spaceOnOk") << "spaceOnOk";
+  QTest::newRow("escapeOnOk") << "escapeOnOk";
+  QTest::newRow("enterInTheLines") << "enterInTheLines";
+  QTest::newRow("escapeInTheLines") << "escapeInTheLines";
+  QTest::newRow("closeBox") << "closeBox";
+}
+
+void TestTallyDialog::longReportBoxClosing() {
+  QFETCH(QString, how);
+  CTallyDlg dialog;
+  RunDialog(dialog, [&](fw::DialogWindow* window) {
+    fw::LineEditor* field = OrderField(window);
+    const QString order = Ascending(3000);
+    field->setText(order);
+    bool closed = false;
+    const SeenBox box = CloseNextBox(
+        [&] { QTest::keyClick(field, Qt::Key_Return); },
+        [&](fw::MessageBoxWindow* shown) {
+          fw::LineView* view = shown->lineView();
+          QVERIFY(view);
+          QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(shown->okButton()));
+          if (how == "okClicked") {
+            QTest::mouseClick(shown->okButton(), Qt::LeftButton);
+          } else if (how.endsWith("OnOk")) {
+            const Qt::Key key = how.startsWith("enter")   ? Qt::Key_Return
+                                : how.startsWith("space") ? Qt::Key_Space
+                                                          : Qt::Key_Escape;
+            QTest::keyClick(shown->okButton(), key);
+          } else if (how.endsWith("InTheLines")) {
+            QTest::keyClick(shown->okButton(), Qt::Key_Tab);
+            QVERIFY(QTest::qWaitFor([&] { return view->hasFocus(); }, kWaitMilliseconds));
+            QTest::keyClick(view, how.startsWith("enter") ? Qt::Key_Return : Qt::Key_Escape);
+          } else {
+            QVERIFY(shown->windowHandle());
+            shown->windowHandle()->close();
+          }
+          closed = QTest::qWaitFor([&] { return !shown->isVisible(); }, kWaitMilliseconds);
+        });
+    QVERIFY(box.seen);
+    QVERIFY2(closed, "the box stayed open");
+    QVERIFY(window->isVisible());
+    QVERIFY(window->isEnabled());
+    QVERIFY(QTest::qWaitFor([&] { return QApplication::activeModalWidget() == window; },
+                            kWaitMilliseconds));
+    // The field keeps the dialog's focus, which comes back to it as the window system makes
+    // the dialog active again (the AT-SPI test sees that under a window manager).
+    QCOMPARE(window->focusWidget(), static_cast<QWidget*>(field));
+    QCOMPARE(field->text(), order);
+  });
 }
 
 void TestTallyDialog::helpKey_data() {
