@@ -819,6 +819,59 @@ INSTANTIATE_TEST_SUITE_P(
                    }}),
     testing::PrintToStringParamName());
 
+TEST(Win32ScrollBox, CopyLeavesTheBoxOpen) {
+  // Ctrl+C, with the keyboard on OK as the box opens, copies the report and is no way of
+  // closing the box.
+  const std::string report = ReportOf(3000);
+  const DWORD uiThread = GetCurrentThreadId();
+  bool copiedInTime = false;
+  bool openAfterCopy = false;
+  std::wstring copied;
+  std::thread driver([&] {
+    HWND box = WaitFor([&] {
+      const std::vector<HWND> windows = DialogWindows(uiThread);
+      return windows.empty() ? HWND{} : windows.front();
+    });
+    if (!box) {
+      ADD_FAILURE() << "the box did not appear";
+      PostThreadMessageW(uiThread, WM_QUIT, 0, 0);
+      return;
+    }
+    if (OpenClipboard(nullptr)) {
+      EmptyClipboard();
+      CloseClipboard();
+    }
+    AttachThreadInput(GetCurrentThreadId(), uiThread, TRUE);
+    BYTE keys[256] = {};
+    keys[VK_CONTROL] = 0x80;
+    SetKeyboardState(keys);
+    PostMessageW(GetDlgItem(box, IDOK), WM_KEYDOWN, 'C', 1);
+    copiedInTime =
+        WaitFor([&] { return IsClipboardFormatAvailable(CF_UNICODETEXT) ? box : HWND{}; });
+    BYTE none[256] = {};
+    SetKeyboardState(none);
+    AttachThreadInput(GetCurrentThreadId(), uiThread, FALSE);
+    // Whatever the key did has been done once the box answers a message sent after it.
+    DWORD_PTR answer = 0;
+    SendMessageTimeoutW(box, WM_NULL, 0, 0, SMTO_NORMAL, 5000, &answer);
+    openAfterCopy = IsWindow(box) && IsWindowVisible(box);
+    if (OpenClipboard(nullptr)) {
+      if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
+        copied = static_cast<const wchar_t*>(GlobalLock(data));
+        GlobalUnlock(data);
+      }
+      CloseClipboard();
+    }
+    PostMessageW(box, WM_COMMAND, IDOK, 0);
+  });
+  AfxMessageBox(report);
+  driver.join();
+  EXPECT_TRUE(copiedInTime);
+  EXPECT_TRUE(openAfterCopy) << "Ctrl+C closed the box";
+  EXPECT_TRUE(copied.starts_with(L"Maus 1 gewann 0mal.\r\nMaus 2 gewann 0mal.\r\n"));
+  EXPECT_TRUE(copied.ends_with(L"Maus 3000 gewann 0mal.\r\n"));
+}
+
 // Opens a scrolling box of a report of lines lines on this thread and calls body on another,
 // in a COM apartment of its own as a screen reader's process would be, with the list's
 // accessible object; the box is closed after it.
