@@ -64,7 +64,7 @@ BOOL CDialog::UpdateData(BOOL bSaveAndValidate) {
     DoDataExchange(&exchange);
   } catch (const std::bad_alloc&) {
     // The exchange tells the user itself; the members keep what they held.
-    AfxMessageBox(fw::kOutOfMemoryText, MB_OK | MB_ICONEXCLAMATION);
+    fw::ReportOutOfMemory(MB_OK | MB_ICONEXCLAMATION);
     return FALSE;
   }
   return TRUE;

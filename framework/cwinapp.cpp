@@ -92,6 +92,7 @@ int AfxWinMain(int argc, char** argv) {
   const std::unique_ptr<fw::platform::Session> session =
       fw::platform::StartWindowSystem(argc, argv);
   app->SetNamesFromExecutable(fw::platform::ExecutablePath());
+  fw::TakeMemoryReserve();
 
   int exitCode = -1;
   fw::CallHandler(

@@ -1,9 +1,27 @@
 // Runs handlers so that no exception unwinds into the window system, and reports what escapes.
 #pragma once
 
+#include "fwtypes.h"
+
+#include <cstddef>
 #include <exception>
 
 namespace fw {
+
+// Memory kept back from the start for telling the user that memory ran out: the box that says
+// so needs some itself (its window, and on Wayland a buffer that the window system maps for
+// it), and the failure that it reports has left none. The reserve is given back while the box
+// is up and taken again when it closes.
+inline constexpr std::size_t kMemoryReserveBytes = std::size_t{8} << 20;
+
+// Takes the reserve unless it is held; does nothing when that fails.
+void TakeMemoryReserve() noexcept;
+
+// Whether the reserve is held now.
+bool HoldsMemoryReserve() noexcept;
+
+// Shows the framework's out-of-memory text in a box of type, with the reserve given back.
+void ReportOutOfMemory(UINT type) noexcept;
 
 // Reports an exception that escaped a handler in a box kept above all windows.
 void ReportHandlerException(std::exception_ptr error) noexcept;

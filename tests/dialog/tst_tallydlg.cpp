@@ -4,6 +4,7 @@
 #include "ctallyapp.h"
 #include "ctallydlg.h"
 #include "dialogdriver.h"
+#include "exceptions.h"
 #include "fakehelpengine.h"
 #include "helpengine.h"
 #include "ordertext.h"
@@ -524,11 +525,19 @@ void TestTallyDialog::outOfMemoryInCommand() {
   RunDialog(dialog, [&](fw::DialogWindow* window) {
     fw::LineEditor* field = OrderField(window);
     field->setText(order);
-    const SeenBox failed = CloseNextBox([&] {
-      FailNextAllocationOfSize((4 + 3000 + 1 + 8) * sizeof(std::int32_t));
-      QTest::keyClick(field, Qt::Key_Return);
-    });
+    // The memory kept back for the box is given back while it is up and taken again after.
+    fw::TakeMemoryReserve();
+    QVERIFY(fw::HoldsMemoryReserve());
+    bool heldWhileUp = true;
+    const SeenBox failed = CloseNextBox(
+        [&] {
+          FailNextAllocationOfSize((4 + 3000 + 1 + 8) * sizeof(std::int32_t));
+          QTest::keyClick(field, Qt::Key_Return);
+        },
+        [&](fw::MessageBoxWindow*) { heldWhileUp = fw::HoldsMemoryReserve(); });
     QVERIFY(!AllocationFailurePending());
+    QVERIFY(!heldWhileUp);
+    QVERIFY(fw::HoldsMemoryReserve());
     QCOMPARE(failed.text, QStringLiteral("Nicht genügend Speicher."));
     QCOMPARE(failed.type & MB_ICONMASK, MB_ICONEXCLAMATION);
     QVERIFY(failed.onTop);
