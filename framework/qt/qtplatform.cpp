@@ -1,4 +1,5 @@
 // The Qt back end's side of the framework: start-up, paths, icons, boxes and dialogs.
+#include "../cwinapp.h"
 #include "../platform.h"
 #include "../resources.h"
 
@@ -11,6 +12,7 @@
 #include "qticon.h"
 
 #include <QAccessible>
+#include <QAccessibleObject>
 #include <QApplication>
 #include <QFile>
 #include <QImageReader>
@@ -66,12 +68,34 @@ void StartDrawingThreads() {
   // Not waitForDone: besides waiting, it ends every thread of the pool.
 }
 
+// The application as screen readers name it when the user switches to it: by the program's
+// name, the one its boxes carry as their caption. Qt would name it by the application name,
+// which is the desktop entry's id here, for the window class.
+class ApplicationAccessible : public QAccessibleApplication {
+public:
+  QString text(QAccessible::Text t) const override {
+    if (t == QAccessible::Name) {
+      const CWinApp* app = AfxGetApp();
+      if (app && app->m_pszAppName)
+        return FromAnsi(app->m_pszAppName);
+    }
+    return QAccessibleApplication::text(t);
+  }
+};
+
+QAccessibleInterface* ApplicationFactory(const QString& /*className*/, QObject* object) {
+  if (object && object == QCoreApplication::instance())
+    return new ApplicationAccessible;
+  return nullptr;
+}
+
 // The Qt application and what it keeps referring to, which must all end before main does.
 class QtSession : public Session {
 public:
   QtSession(int argc, char** argv) : m_argc(OneHeap(argc)), m_application(m_argc, argv) {
     // The program speaks German whatever the system's language, and so do Qt's own widgets.
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    QAccessible::installFactory(ApplicationFactory);
     QAccessible::installFactory(LineEditorAccessible::Factory);
     QAccessible::installFactory(MessageBoxWindow::AccessibleFactory);
     StartDrawingThreads();
@@ -93,7 +117,8 @@ std::unique_ptr<Session> StartWindowSystem(int& argc, char** argv) {
     return nullptr;
   // Desktops match a window to the program's menu entry and icon by the entry's name: the app
   // id on Wayland, the class in WM_CLASS under X. Qt takes the class from the application name
-  // as the application starts, so both are named before it.
+  // as the application starts, so both are named before it. Screen readers hear the program's
+  // own name all the same (ApplicationAccessible).
   if (const char* id = FindDesktopEntryId()) {
     QGuiApplication::setDesktopFileName(QString::fromLatin1(id));
     QCoreApplication::setApplicationName(QString::fromLatin1(id));

@@ -177,6 +177,8 @@ class Program(unittest.TestCase):
 
 class Controls(Program):
     def test_names_roles_and_states(self):
+        # The program by its own name, as its boxes are captioned, not by its desktop entry's id.
+        self.assertEqual(self.app.get_name(), os.path.basename(PROGRAM))
         self.assertEqual(self.dialog.get_name(), "Velmora")
         self.assertEqual(self.field.get_name(), "Ankunftsreihenfolge:")
         self.assertLessEqual({"editable", "focusable", "focused", "enabled"}, states(self.field))
