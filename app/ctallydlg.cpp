@@ -3,6 +3,10 @@
 
 #include "tally.h"
 
+#include <optional>
+#include <string>
+#include <utility>
+
 BEGIN_MESSAGE_MAP(CTallyDlg, CDialog)
 END_MESSAGE_MAP()
 
@@ -28,6 +32,15 @@ void CTallyDlg::OnOK() {
   // would look like the answer to what the field shows: the command stops there.
   if (!UpdateData(TRUE))
     return;
-  const std::string answer = tally::RunStatistics(m_strOrder.str());
-  AfxMessageBox(answer, MB_OK, 0);
+  std::optional<tally::NamedCharacter> named;
+  std::string answer = tally::RunStatistics(m_strOrder.str(), &named);
+  if (!named) {
+    AfxMessageBox(answer, MB_OK, 0);
+    return;
+  }
+  // The engine reads Windows-1252 and names the byte it refused; where the user typed a
+  // character that Windows-1252 lacks, the refusal names that character instead.
+  AfxMessageBox(fw::NamingTypedCharacter(std::move(answer), named->offset, named->length,
+                                         m_strOrder, named->index),
+                MB_OK, 0);
 }

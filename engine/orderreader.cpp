@@ -10,7 +10,9 @@ namespace tally {
 namespace {
 
 // A character as a refusal names it: a visible one in quotes, one that shows as nothing (or
-// would break the message's line) in words.
+// would break the message's line) in words. Of the upper half, the soft hyphen shows only where
+// a line breaks at it, and the five bytes that Windows-1252 leaves undefined stand for control
+// points.
 std::string NameOf(char c) {
   switch (c) {
   case ' ':
@@ -22,11 +24,14 @@ std::string NameOf(char c) {
     return "(Zeilenumbruch)";
   case '\xA0':
     return "(gesch\xFCtztes Leerzeichen)";
+  case '\xAD':
+    return "(bedingter Trennstrich)";
   default:
     break;
   }
   const auto byte = static_cast<unsigned char>(c);
-  if (byte < 0x20 || byte == 0x7F) {
+  if (byte < 0x20 || byte == 0x7F || byte == 0x81 || byte == 0x8D || byte == 0x8F || byte == 0x90 ||
+      byte == 0x9D) {
     constexpr char kHex[] = "0123456789ABCDEF";
     return std::string("(Steuerzeichen 0x") + kHex[byte >> 4] + kHex[byte & 0xF] + ')';
   }
@@ -35,8 +40,9 @@ std::string NameOf(char c) {
 
 } // namespace
 
-InvalidOrder::InvalidOrder(const std::string& message, std::size_t position)
-    : std::runtime_error(message), m_message(message), m_position(position) {}
+InvalidOrder::InvalidOrder(const std::string& message, std::size_t position,
+                           std::optional<NamedCharacter> named)
+    : std::runtime_error(message), m_message(message), m_position(position), m_named(named) {}
 
 OrderReader::OrderReader(std::string_view text) : m_text(text) {
   // Blanks at the start of the text are skipped.
@@ -87,9 +93,11 @@ void OrderReader::SkipBlanks() {
 
 void OrderReader::RefuseCharacter(std::size_t index) const {
   const std::size_t position = index + 1;
-  throw InvalidOrder("Ung\xFCltiges Zeichen " + NameOf(m_text[index]) + " an Stelle " +
-                         std::to_string(position) + ". Erlaubt sind nur Ziffern und Kommas.",
-                     position);
+  const std::string lead = "Ung\xFCltiges Zeichen ";
+  const std::string name = NameOf(m_text[index]);
+  throw InvalidOrder(lead + name + " an Stelle " + std::to_string(position) +
+                         ". Erlaubt sind nur Ziffern und Kommas.",
+                     position, NamedCharacter{index, lead.size(), name.size()});
 }
 
 void OrderReader::RefuseNumber(std::size_t index) const {

@@ -35,14 +35,16 @@ bool TooLarge(const char* first, const char* last) {
   return value > static_cast<std::uint64_t>(kLargestMouse);
 }
 
-// The reader's own words for a text with a fault somewhere.
-std::string Refusal(std::string_view text) {
+// The reader's own words for a text with a fault somewhere, and where they name a character.
+std::string Refusal(std::string_view text, std::optional<NamedCharacter>* named) {
   try {
     OrderReader reader(text);
     std::int32_t value = 0;
     while (reader.Next(value)) {
     }
   } catch (const InvalidOrder& refusal) {
+    if (named)
+      *named = refusal.named();
     return refusal.message();
   }
   // The scan stops only at a fault that the reader finds too. Were they ever to disagree, the
@@ -82,7 +84,9 @@ const char* SkipBlanks(const char* p, const char* end) {
 
 } // namespace
 
-std::string RunStatistics(std::string_view text) {
+std::string RunStatistics(std::string_view text, std::optional<NamedCharacter>* named) {
+  if (named)
+    named->reset();
   const char* p = text.data();
   const char* const end = p + text.size();
   // The same reading as OrderReader's, with the digits taken eight at a time. At the first
@@ -139,14 +143,14 @@ std::string RunStatistics(std::string_view text) {
           value = value * 10 + static_cast<std::uint64_t>(*p++ - '0');
       }
       if (p - digits > 9 && TooLarge(digits, p))
-        return Refusal(text);
+        return Refusal(text, named);
     }
     if (p != end && *p != ',') {
       if (!IsBlank(*p))
-        return Refusal(text);
+        return Refusal(text, named);
       p = SkipBlanks(p, end);
       if (p != end && *p != ',')
-        return Refusal(text);
+        return Refusal(text, named);
     }
     play.Expect(static_cast<std::int32_t>(value));
     if (p == end)

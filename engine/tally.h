@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -24,10 +25,20 @@ struct PassageResult {
   std::vector<std::uint8_t> winCounts;
 };
 
+// Where a refusal names a character of the text: the character's index in the text (from 0) and
+// the bytes of the message that name it, so that a caller who knows more of what was typed
+// there than its byte can put its own name in their place.
+struct NamedCharacter {
+  std::size_t index = 0;
+  std::size_t offset = 0;
+  std::size_t length = 0;
+};
+
 // Thrown when a typed text cannot be read, with the German message to show the user.
 class InvalidOrder : public std::runtime_error {
 public:
-  InvalidOrder(const std::string& message, std::size_t position);
+  InvalidOrder(const std::string& message, std::size_t position,
+               std::optional<NamedCharacter> named = std::nullopt);
 
   // The message, Windows-1252; it names an invisible character in words, never as itself.
   const std::string& message() const noexcept { return m_message; }
@@ -35,9 +46,13 @@ public:
   // The 1-based position in the text of the first fault.
   std::size_t position() const noexcept { return m_position; }
 
+  // Where the message names the refused character; nothing for a number that is too large.
+  const std::optional<NamedCharacter>& named() const noexcept { return m_named; }
+
 private:
   std::string m_message;
   std::size_t m_position;
+  std::optional<NamedCharacter> m_named;
 };
 
 // The largest mouse number a text may hold: mouse numbers are signed 32-bit integers.
@@ -60,7 +75,8 @@ PassageResult RunPassage(std::span<const std::int32_t> exitOrder, std::int32_t n
 std::string BuildReport(const PassageResult& result);
 
 // Reads, runs and reports a typed text and returns what the user should see: the report, the
-// impossibility text or the reason the text was refused.
-std::string RunStatistics(std::string_view text);
+// impossibility text or the reason the text was refused. When named is given, it is set to where
+// a refusal of a character names that character, and emptied for every other answer.
+std::string RunStatistics(std::string_view text, std::optional<NamedCharacter>* named = nullptr);
 
 } // namespace tally

@@ -37,11 +37,23 @@ bool FitsPlainBox(std::size_t lineCount, int lineHeight, int roomHeight) {
 
 } // namespace fw
 
-int AfxMessageBox(std::string_view text, UINT nType, UINT /*nIDHelp*/) {
+namespace {
+
+int ShowBox(std::string_view text, std::span<const fw::ForeignCharacter> foreign, UINT nType) {
   const CWinApp* app = AfxGetApp();
   const std::string_view caption = app && app->m_pszAppName ? app->m_pszAppName : "";
   CDialog* owner = CDialog::GetActiveDialog();
-  fw::platform::ShowMessageBox(owner ? fw::PeerOf(*owner) : nullptr, text, caption,
+  fw::platform::ShowMessageBox(owner ? fw::PeerOf(*owner) : nullptr, text, foreign, caption,
                                fw::EffectiveMessageBoxType(nType));
   return IDOK;
+}
+
+} // namespace
+
+int AfxMessageBox(std::string_view text, UINT nType, UINT /*nIDHelp*/) {
+  return ShowBox(text, {}, nType);
+}
+
+int AfxMessageBox(const CString& text, UINT nType, UINT /*nIDHelp*/) {
+  return ShowBox(text.str(), text.Foreign(), nType);
 }

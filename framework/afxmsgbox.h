@@ -1,14 +1,26 @@
 // AfxMessageBox: a message box captioned with the application name, over the active dialog.
 #pragma once
 
+#include "cstring.h"
 #include "fwtypes.h"
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 // Shows text (Windows-1252) in a box with an OK button and returns IDOK once it is closed; a box
-// without an icon gets the exclamation icon.
+// without an icon gets the exclamation icon. Nothing is allocated for the text, so that the box
+// for memory running out can show.
 int AfxMessageBox(std::string_view text, UINT nType = MB_OK, UINT nIDHelp = 0);
+// The same for a text that holds characters Windows-1252 lacks, such as one the user typed.
+int AfxMessageBox(const CString& text, UINT nType = MB_OK, UINT nIDHelp = 0);
+// Plain Windows-1252 text, which is neither of the two above by itself.
+inline int AfxMessageBox(const char* text, UINT nType = MB_OK, UINT nIDHelp = 0) {
+  return AfxMessageBox(std::string_view(text ? text : ""), nType, nIDHelp);
+}
+inline int AfxMessageBox(const std::string& text, UINT nType = MB_OK, UINT nIDHelp = 0) {
+  return AfxMessageBox(std::string_view(text), nType, nIDHelp);
+}
 
 namespace fw {
 

@@ -49,7 +49,30 @@ std::u16string AnsiToUtf16(std::string_view ansi) {
   return text;
 }
 
-std::string Utf16ToAnsi(std::u16string_view text) {
+std::u16string AnsiToUtf16(std::string_view ansi, std::span<const ForeignCharacter> foreign) {
+  std::size_t size = ansi.size();
+  for (const ForeignCharacter& character : foreign)
+    size += character.codePoint > 0xFFFF ? 1 : 0;
+  std::u16string text(size, u'\0');
+  char16_t* out = text.data();
+  std::size_t from = 0;
+  for (const ForeignCharacter& character : foreign) {
+    AnsiToUtf16(ansi.substr(from, character.index - from), out);
+    out += character.index - from;
+    if (character.codePoint > 0xFFFF) {
+      const char32_t above = character.codePoint - 0x10000;
+      *out++ = static_cast<char16_t>(0xD800 + (above >> 10));
+      *out++ = static_cast<char16_t>(0xDC00 + (above & 0x3FF));
+    } else {
+      *out++ = static_cast<char16_t>(character.codePoint);
+    }
+    from = character.index + 1;
+  }
+  AnsiToUtf16(ansi.substr(from), out);
+  return text;
+}
+
+std::string Utf16ToAnsi(std::u16string_view text, std::vector<ForeignCharacter>* foreign) {
   // Written through a pointer and cut to length at the end: an order of millions of mice is
   // converted on every command.
   std::string ansi(text.size(), '\0');
@@ -74,10 +97,17 @@ std::string Utf16ToAnsi(std::u16string_view text) {
       *out++ = static_cast<char>(unit);
     } else if (IsHighSurrogate(unit) && i + 1 < text.size() && IsLowSurrogate(text[i + 1])) {
       // A character beyond the first plane is one character, however many units it takes.
+      if (foreign)
+        foreign->push_back({static_cast<std::size_t>(out - ansi.data()),
+                            0x10000 + ((static_cast<char32_t>(unit) - 0xD800) << 10) +
+                                (static_cast<char32_t>(text[i + 1]) - 0xDC00)});
       *out++ = kUnmappableAnsi;
       ++i;
     } else {
-      *out++ = ToByte(unit);
+      const char byte = ToByte(unit);
+      if (byte == kUnmappableAnsi && foreign)
+        foreign->push_back({static_cast<std::size_t>(out - ansi.data()), unit});
+      *out++ = byte;
     }
   }
   ansi.resize(static_cast<std::size_t>(out - ansi.data()));

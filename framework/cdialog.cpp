@@ -75,8 +75,8 @@ void CDialog::SetIcon(HICON hIcon, BOOL bBigIcon) {
     m_peer->SetIcon(hIcon, bBigIcon != FALSE);
 }
 
-std::string CDialog::GetDlgItemText(int nID) const {
-  return m_peer ? m_peer->GetItemText(nID) : std::string();
+CString CDialog::GetDlgItemText(int nID) const {
+  return m_peer ? m_peer->GetItemText(nID) : CString();
 }
 
 void CDialog::SetDlgItemText(int nID, std::string_view text) {

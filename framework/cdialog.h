@@ -32,8 +32,8 @@ public:
 
   void SetIcon(HICON hIcon, BOOL bBigIcon) override;
 
-  // Control text, Windows-1252.
-  std::string GetDlgItemText(int nID) const;
+  // Control text, Windows-1252, with what the user typed that Windows-1252 lacks.
+  CString GetDlgItemText(int nID) const;
   void SetDlgItemText(int nID, std::string_view text);
 
   UINT GetHelpId() const { return m_nIDHelp; }

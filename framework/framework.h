@@ -9,3 +9,4 @@
 #include "dialogtemplate.h"
 #include "fwtypes.h"
 #include "resources.h"
+#include "typedcharacter.h"

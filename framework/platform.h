@@ -1,11 +1,14 @@
 // What each window-system back end provides to the common part of the framework.
 #pragma once
 
+#include "ansi.h"
+#include "cstring.h"
 #include "dialoghost.h"
 #include "dialogtemplate.h"
 #include "fwtypes.h"
 
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -20,8 +23,8 @@ class DialogPeer {
 public:
   virtual ~DialogPeer() = default;
 
-  // The text of a control, Windows-1252, and setting it.
-  virtual std::string GetItemText(int id) const = 0;
+  // The text of a control, Windows-1252 with the characters it lacks beside it, and setting it.
+  virtual CString GetItemText(int id) const = 0;
   virtual void SetItemText(int id, std::string_view text) = 0;
 
   virtual void SetIcon(HICON icon, bool big) = 0;
@@ -58,8 +61,10 @@ std::unique_ptr<DialogPeer> CreateDialogPeer(DialogHost& host, const DialogTempl
                                              DialogPeer* owner);
 
 // Shows a message box with an OK button alone over owner (or over nothing) until it is closed;
-// the icon and modality bits of type count, its button bits do not.
-void ShowMessageBox(DialogPeer* owner, std::string_view text, std::string_view caption, UINT type);
+// the icon and modality bits of type count, its button bits do not. text is Windows-1252 with
+// the foreign characters that stand in it.
+void ShowMessageBox(DialogPeer* owner, std::string_view text,
+                    std::span<const ForeignCharacter> foreign, std::string_view caption, UINT type);
 
 // Loads the large image of icon resource id, built from fileName; nullptr if missing.
 HICON LoadIcon(UINT id, const char* fileName);

@@ -13,6 +13,16 @@ inline constexpr std::string_view kCannotCreateDialogText =
 inline constexpr std::string_view kHelpCannotStartText =
     "Die Hilfe konnte nicht aufgerufen werden.";
 
+// The words that name a character which shows as nothing, each followed by its code point.
+inline constexpr std::string_view kCharacterWord = "Zeichen";
+inline constexpr std::string_view kSpaceWord = "Leerzeichen";
+inline constexpr std::string_view kLineBreakWord = "Zeilenumbruch";
+inline constexpr std::string_view kInvisibleCharacterWord = "unsichtbares Zeichen";
+inline constexpr std::string_view kCombiningMarkWord = "kombinierendes Zeichen";
+inline constexpr std::string_view kDirectionMarkWord = "Schreibrichtungszeichen";
+inline constexpr std::string_view kByteOrderMarkWord = "Bytereihenfolge-Marke";
+inline constexpr std::string_view kControlCharacterWord = "Steuerzeichen";
+
 // Names the help file that is not there, in German quotation marks.
 inline std::string MissingHelpFileText(std::string_view helpFile) {
   return "Die Hilfedatei \x84" + std::string(helpFile) + "\x93 wurde nicht gefunden.";

@@ -196,14 +196,14 @@ QWidget* DialogWindow::Control(int id) const {
   return found == m_controls.end() ? nullptr : found->second;
 }
 
-std::string DialogWindow::GetItemText(int id) const {
+CString DialogWindow::GetItemText(int id) const {
   QWidget* widget = Control(id);
   if (auto* edit = qobject_cast<LineEditor*>(widget))
-    return ToAnsi(edit->text());
+    return ToCString(edit->text());
   if (auto* button = qobject_cast<QPushButton*>(widget))
-    return ToAnsi(button->text());
+    return ToCString(button->text());
   if (auto* label = qobject_cast<QLabel*>(widget))
-    return ToAnsi(label->text());
+    return ToCString(label->text());
   return {};
 }
 

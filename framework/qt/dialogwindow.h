@@ -20,7 +20,7 @@ class DialogWindow : public QDialog, public DialogPeer {
 public:
   DialogWindow(DialogHost& host, const DialogTemplate& dialogTemplate, QWidget* owner);
 
-  std::string GetItemText(int id) const override;
+  CString GetItemText(int id) const override;
   void SetItemText(int id, std::string_view text) override;
   void SetIcon(HICON icon, bool big) override;
   int RunModal() override;

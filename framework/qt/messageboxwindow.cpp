@@ -76,10 +76,10 @@ int CaptionWidth(const QString& caption, const QFont& font, int titleBarHeight) 
 } // namespace
 
 MessageBoxWindow::MessageBoxWindow(QWidget* owner, std::string_view text, const QString& caption,
-                                   UINT type)
+                                   UINT type, std::span<const ForeignCharacter> foreign)
     : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
-      m_text(text), m_type(type) {
+      m_text(text), m_foreign(foreign.begin(), foreign.end()), m_type(type) {
   setObjectName(QStringLiteral("fw-messagebox"));
   setWindowTitle(caption);
   // The program's icon, which the box would not take from its owner by itself.
@@ -119,7 +119,7 @@ MessageBoxWindow::MessageBoxWindow(QWidget* owner, std::string_view text, const 
   // The lines are found once: their number decides on the box, and the list shows them.
   TextLines<char> textLines(m_text);
   if (FitsPlainBox(textLines.size(), metrics.lineSpacing(), roomHeight)) {
-    const QString shown = FromAnsi(m_text);
+    const QString shown = FromAnsi(m_text, m_foreign);
     m_textLabel = new QLabel(shown, this);
     m_textLabel->setTextFormat(Qt::PlainText);
     m_textLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -174,7 +174,7 @@ void MessageBoxWindow::keyPressEvent(QKeyEvent* event) {
 }
 
 QString MessageBoxWindow::text() const {
-  return FromAnsi(m_text);
+  return FromAnsi(m_text, m_foreign);
 }
 
 void MessageBoxWindow::CopyText() const {
@@ -185,7 +185,7 @@ void MessageBoxWindow::CopyText() const {
     QClipboard* clipboard = QGuiApplication::clipboard();
     if (!clipboard)
       return;
-    const QByteArray utf8 = Utf8FromAnsi(m_text);
+    const QByteArray utf8 = m_foreign.empty() ? Utf8FromAnsi(m_text) : text().toUtf8();
     auto offered = std::make_unique<QMimeData>();
     offered->setData(QStringLiteral("text/plain;charset=utf-8"), utf8);
     offered->setData(QStringLiteral("text/plain"), utf8);

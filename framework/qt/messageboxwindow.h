@@ -1,11 +1,14 @@
 // MessageBoxWindow: the framework's message box, which scrolls when its text is too tall.
 #pragma once
 
+#include "../ansi.h"
 #include "../fwtypes.h"
 
 #include <QDialog>
 
+#include <span>
 #include <string_view>
+#include <vector>
 
 class QAccessibleInterface;
 class QLabel;
@@ -20,8 +23,11 @@ class MessageBoxWindow : public QDialog {
 
 public:
   // text is Windows-1252 and must outlive the box, which shows it without a copy of its own;
-  // type is a message box type with its icon already decided.
-  MessageBoxWindow(QWidget* owner, std::string_view text, const QString& caption, UINT type);
+  // type is a message box type with its icon already decided. foreign are the characters
+  // Windows-1252 lacks that stand in the text, for a text short enough to show in a label (a
+  // refusal naming what the user typed); the scrolling view of a tall text shows its bytes.
+  MessageBoxWindow(QWidget* owner, std::string_view text, const QString& caption, UINT type,
+                   std::span<const ForeignCharacter> foreign = {});
 
   // The whole text, converted when asked for.
   QString text() const;
@@ -43,6 +49,7 @@ private:
   void CopyText() const;
 
   std::string_view m_text;
+  std::vector<ForeignCharacter> m_foreign;
   UINT m_type;
   LineView* m_lineView = nullptr;
   QLabel* m_textLabel = nullptr;

@@ -6,6 +6,8 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 namespace fw {
 
@@ -50,6 +52,13 @@ QString FromAnsi(std::string_view ansi) {
   return text;
 }
 
+QString FromAnsi(std::string_view ansi, std::span<const ForeignCharacter> foreign) {
+  if (foreign.empty())
+    return FromAnsi(ansi);
+  const std::u16string text = AnsiToUtf16(ansi, foreign);
+  return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
+}
+
 QByteArray Utf8FromAnsi(std::string_view ansi) {
   const Utf8Of& high = HighBytes();
   std::size_t size = ansi.size();
@@ -81,6 +90,15 @@ QByteArray Utf8FromAnsi(std::string_view ansi) {
 std::string ToAnsi(const QString& text) {
   return Utf16ToAnsi(std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()),
                                          static_cast<std::size_t>(text.size())));
+}
+
+CString ToCString(const QString& text) {
+  std::vector<ForeignCharacter> foreign;
+  std::string ansi =
+      Utf16ToAnsi(std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()),
+                                      static_cast<std::size_t>(text.size())),
+                  &foreign);
+  return CString(std::move(ansi), std::move(foreign));
 }
 
 } // namespace fw

@@ -154,8 +154,10 @@ std::unique_ptr<DialogPeer> CreateDialogPeer(DialogHost& host, const DialogTempl
   return std::make_unique<DialogWindow>(host, dialogTemplate, dynamic_cast<DialogWindow*>(owner));
 }
 
-void ShowMessageBox(DialogPeer* owner, std::string_view text, std::string_view caption, UINT type) {
-  MessageBoxWindow box(dynamic_cast<DialogWindow*>(owner), text, FromAnsi(caption), type);
+void ShowMessageBox(DialogPeer* owner, std::string_view text,
+                    std::span<const ForeignCharacter> foreign, std::string_view caption,
+                    UINT type) {
+  MessageBoxWindow box(dynamic_cast<DialogWindow*>(owner), text, FromAnsi(caption), type, foreign);
   box.exec();
   Application::LetHeldKeysThrough();
 }

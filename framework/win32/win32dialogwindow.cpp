@@ -9,6 +9,8 @@
 #include "win32placement.h"
 
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace fw {
 
@@ -21,7 +23,7 @@ Win32DialogWindow::~Win32DialogWindow() {
     DestroyWindow(m_window);
 }
 
-std::string Win32DialogWindow::GetItemText(int id) const {
+CString Win32DialogWindow::GetItemText(int id) const {
   HWND control = GetDlgItem(m_window, id);
   if (!control)
     return {};
@@ -29,7 +31,9 @@ std::string Win32DialogWindow::GetItemText(int id) const {
   const int length = GetWindowTextW(control, reinterpret_cast<wchar_t*>(text.data()),
                                     static_cast<int>(text.size()));
   text.resize(static_cast<std::size_t>(std::max(length, 0)));
-  return Utf16ToAnsi(text);
+  std::vector<ForeignCharacter> foreign;
+  std::string ansi = Utf16ToAnsi(text, &foreign);
+  return CString(std::move(ansi), std::move(foreign));
 }
 
 void Win32DialogWindow::SetItemText(int id, std::string_view text) {

@@ -14,7 +14,7 @@ public:
   Win32DialogWindow(DialogHost& host, const DialogTemplate& dialogTemplate, HWND owner);
   ~Win32DialogWindow() override;
 
-  std::string GetItemText(int id) const override;
+  CString GetItemText(int id) const override;
   void SetItemText(int id, std::string_view text) override;
   void SetIcon(HICON icon, bool big) override;
   int RunModal() override;

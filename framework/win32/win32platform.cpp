@@ -103,8 +103,10 @@ std::unique_ptr<DialogPeer> CreateDialogPeer(DialogHost& host, const DialogTempl
   return std::make_unique<Win32DialogWindow>(host, dialogTemplate, WindowOf(owner));
 }
 
-void ShowMessageBox(DialogPeer* owner, std::string_view text, std::string_view caption, UINT type) {
-  const std::u16string wideText = AnsiToUtf16(text);
+void ShowMessageBox(DialogPeer* owner, std::string_view text,
+                    std::span<const ForeignCharacter> foreign, std::string_view caption,
+                    UINT type) {
+  const std::u16string wideText = AnsiToUtf16(text, foreign);
   const std::u16string wideCaption = AnsiToUtf16(caption);
   // The lines are found once: their number decides on the box, and the scrolling box shows them.
   TextLines<char16_t> lines(wideText);

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -96,7 +97,8 @@ QList<SeenBox> CloseBoxes(const std::function<void()>& trigger, int count,
       inspect(box);
     SeenBox seen;
     seen.seen = true;
-    seen.text = box->text();
+    // What the box shows: its label, or the whole text of a tall box's lines.
+    seen.text = box->textLabel() ? box->textLabel()->text() : box->text();
     seen.caption = box->windowTitle();
     seen.type = box->type();
     seen.onTop = box->windowFlags().testFlag(Qt::WindowStaysOnTopHint);

@@ -347,9 +347,40 @@ void TestTallyDialog::refusedText_data() {
   QTest::newRow("umlaut") << QStringLiteral("1,ä")
                           << QStringLiteral("Ungültiges Zeichen „ä“ an Stelle 3. Erlaubt sind "
                                             "nur Ziffern und Kommas.");
-  QTest::newRow("notInCodePage") << QStringLiteral("1,2\u2192")
-                                 << QStringLiteral("Ungültiges Zeichen „?“ an Stelle 4. Erlaubt "
-                                                   "sind nur Ziffern und Kommas.");
+  // What Windows-1252 lacks is named as the user typed it, in quotes or, where it shows as
+  // nothing or only on another character, in words; positions count characters.
+  const struct {
+    const char* name;
+    QString typed;
+    QString named;
+    int position;
+  } typedRows[] = {
+      {"arrow", QStringLiteral("1,2\u2192"), QStringLiteral("„\u2192“"), 4},
+      {"mouse", QStringLiteral("1,\U0001F42D,2"), QStringLiteral("„\U0001F42D“"), 3},
+      {"afterAMouse", QStringLiteral("\U0001F42D1,\U0001F42D"), QStringLiteral("„\U0001F42D“"), 1},
+      {"arabicLetter", QStringLiteral("1,\u0628,2"), QStringLiteral("„\u0628“"), 3},
+      {"arabicIndicDigit", QStringLiteral("\u0663,1,2"), QStringLiteral("„\u0663“"), 1},
+      {"fullWidthDigit", QStringLiteral("1,\uFF12,3"), QStringLiteral("„\uFF12“"), 3},
+      {"thinSpace", QStringLiteral("1,\u2009,2"), QStringLiteral("(Leerzeichen U+2009)"), 3},
+      {"zeroWidthSpace", QStringLiteral("1,2\u200B,3"),
+       QStringLiteral("(unsichtbares Zeichen U+200B)"), 4},
+      {"combiningAcute", QStringLiteral("1,2\u0301,3"),
+       QStringLiteral("(kombinierendes Zeichen U+0301)"), 4},
+      {"minusSign", QStringLiteral("1,\u22122"), QStringLiteral("„\u2212“"), 3},
+      {"byteOrderMark", QStringLiteral("\uFEFF1,2"),
+       QStringLiteral("(Bytereihenfolge-Marke U+FEFF)"), 1},
+      {"rightToLeftMark", QStringLiteral("1\u200F,2"),
+       QStringLiteral("(Schreibrichtungszeichen U+200F)"), 2},
+      {"c1Control", QStringLiteral("1,2\u0085"), QStringLiteral("(Steuerzeichen U+0085)"), 4},
+      {"softHyphen", QStringLiteral("12\u00AD,3"), QStringLiteral("(bedingter Trennstrich)"), 3},
+      {"realQuestionMark", QStringLiteral("1,?,2"), QStringLiteral("„?“"), 3},
+      {"questionMarkBeforeArrow", QStringLiteral("1?\u2192"), QStringLiteral("„?“"), 2}};
+  for (const auto& row : typedRows)
+    QTest::newRow(row.name) << row.typed
+                            << QStringLiteral("Ungültiges Zeichen %1 an Stelle %2. Erlaubt sind "
+                                              "nur Ziffern und Kommas.")
+                                   .arg(row.named)
+                                   .arg(row.position);
   QTest::newRow("tooLarge") << QStringLiteral("1, 4294967297")
                             << QStringLiteral("Die Zahl an Stelle 4 ist zu groß. Erlaubt sind "
                                               "Zahlen bis 2147483647.");

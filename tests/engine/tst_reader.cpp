@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -140,8 +141,32 @@ TEST_P(RefusedText, ThrowsWithExactMessage) {
   // The whole command shows the same words instead of a report.
   EXPECT_EQ(tally::RunStatistics(row.text), row.message);
   // Nothing in a refusal breaks its line or shows as nothing between the quotes.
-  for (const char c : row.message)
-    EXPECT_GE(static_cast<unsigned char>(c), 0x20) << "control character in the message";
+  for (const char c : row.message) {
+    const auto byte = static_cast<unsigned char>(c);
+    EXPECT_TRUE(byte >= 0x20 && byte != 0x7F && byte != 0x81 && byte != 0x8D && byte != 0x8F &&
+                byte != 0x90 && byte != 0x9D && byte != 0xAD)
+        << "invisible byte " << int(byte) << " in the message";
+  }
+  // A refused character is named between "Zeichen " and " an Stelle", and the answer says so,
+  // with its index, for a caller that names it better; a number is no character.
+  std::optional<tally::NamedCharacter> named = tally::NamedCharacter{};
+  EXPECT_EQ(tally::RunStatistics(row.text, &named), row.message);
+  const std::string lead = "Ung\xFCltiges Zeichen ";
+  if (row.message.starts_with(lead)) {
+    ASSERT_TRUE(named.has_value());
+    EXPECT_EQ(named->index, row.position - 1);
+    EXPECT_EQ(named->offset, lead.size());
+    const std::size_t end = row.message.find(" an Stelle ");
+    EXPECT_EQ(named->length, end - lead.size());
+  } else {
+    EXPECT_FALSE(named.has_value());
+  }
+}
+
+TEST(Reader, NamedIsEmptiedForAnAnswerThatRefusesNoCharacter) {
+  std::optional<tally::NamedCharacter> named = tally::NamedCharacter{1, 2, 3};
+  tally::RunStatistics("2,3,1", &named);
+  EXPECT_FALSE(named.has_value());
 }
 
 // Every message is Windows-1252: ü 0xFC, ß 0xDF, „ 0x84, “ 0x93.
@@ -173,6 +198,22 @@ INSTANTIATE_TEST_SUITE_P(
             "nonAsciiByte", "2,\xE4",
             "Ung\xFCltiges Zeichen \x84\xE4\x93 an Stelle 3. Erlaubt sind nur Ziffern und Kommas.",
             3},
+        Refused{"realQuestionMark", "1,?,2",
+                "Ung\xFCltiges Zeichen \x84?\x93 an Stelle 3. Erlaubt sind nur Ziffern und Kommas.",
+                3},
+        Refused{
+            "softHyphenInWords", "12\xAD,3",
+            "Ung\xFCltiges Zeichen (bedingter Trennstrich) an Stelle 3. Erlaubt sind nur Ziffern "
+            "und Kommas.",
+            3},
+        Refused{"undefinedByteIsControlPoint", "1,\x81",
+                "Ung\xFCltiges Zeichen (Steuerzeichen 0x81) an Stelle 3. Erlaubt sind nur Ziffern "
+                "und Kommas.",
+                3},
+        Refused{"lastUndefinedByte", "\x9D",
+                "Ung\xFCltiges Zeichen (Steuerzeichen 0x9D) an Stelle 1. Erlaubt sind nur Ziffern "
+                "und Kommas.",
+                1},
         Refused{"semicolon", "1;2",
                 "Ung\xFCltiges Zeichen \x84;\x93 an Stelle 2. Erlaubt sind nur Ziffern und Kommas.",
                 2},

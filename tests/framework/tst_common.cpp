@@ -7,6 +7,7 @@
 #include "dialogtemplate.h"
 #include "resources.h"
 #include "textlines.h"
+#include "typedcharacter.h"
 
 #include <gtest/gtest.h>
 
@@ -282,6 +283,77 @@ TEST(Ansi, UnmappableCharacterKeepsItsPlace) {
   EXPECT_EQ(fw::Utf16ToAnsi(u"1\U0001F42D2"), "1?2");
   EXPECT_EQ(fw::Utf16ToAnsi(std::u16string(u"3") + char16_t(0xD800) + u"4"), "3?4");
 }
+
+TEST(Ansi, ForeignCharactersAreKeptBesideTheirBytes) {
+  // The index is the byte's, so a pair of surrogates counts once.
+  std::vector<fw::ForeignCharacter> foreign;
+  const std::u16string typed = std::u16string(u"\U0001F42D,\u2192?") + char16_t(0xDC00) + u"\u00E4";
+  EXPECT_EQ(fw::Utf16ToAnsi(typed, &foreign), "?,???\xE4");
+  const std::vector<fw::ForeignCharacter> expected = {{0, 0x1F42D}, {2, 0x2192}, {4, 0xDC00}};
+  EXPECT_EQ(foreign, expected);
+  // Back to UTF-16 as typed, the real question mark included.
+  EXPECT_EQ(fw::AnsiToUtf16("?,???\xE4", foreign), typed);
+  // A text all in Windows-1252 has none, however long.
+  foreign.clear();
+  fw::Utf16ToAnsi(std::u16string(100, u'7') + u"\u20AC?", &foreign);
+  EXPECT_TRUE(foreign.empty());
+}
+
+struct TypedRow {
+  const char* name;
+  std::u16string typed;
+  std::size_t index;    // of the refused character, as the engine counts
+  std::u16string named; // how the message names it
+};
+void PrintTo(const TypedRow& row, std::ostream* out) {
+  *out << row.name;
+}
+
+class TypedCharacter : public testing::TestWithParam<TypedRow> {};
+
+// The field's text as the framework reads it, and a refusal whose name of the character at
+// index, "„?“" or "„ä“" for the byte there, is replaced by what the user typed.
+TEST_P(TypedCharacter, NamedAsTheUserSeesIt) {
+  const TypedRow& row = GetParam();
+  std::vector<fw::ForeignCharacter> foreign;
+  std::string ansi = fw::Utf16ToAnsi(row.typed, &foreign);
+  const CString typed(ansi, std::move(foreign));
+  const std::string message = "Zeichen \x84" + std::string(1, ansi[row.index]) + "\x93 an Stelle";
+  const CString shown = fw::NamingTypedCharacter(message, 8, 3, typed, row.index);
+  EXPECT_EQ(fw::AnsiToUtf16(shown.str(), shown.Foreign()), u"Zeichen " + row.named + u" an Stelle");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Framework, TypedCharacter,
+    testing::Values(
+        TypedRow{"mouse", u"1,\U0001F42D,2", 2, u"\u201E\U0001F42D\u201C"},
+        TypedRow{"afterTwoMice", u"\U0001F42D\U0001F42D", 1, u"\u201E\U0001F42D\u201C"},
+        TypedRow{"arabicLetter", u"1,\u0628,2", 2, u"\u201E\u0628\u201C"},
+        TypedRow{"arabicIndicDigit", u"\u0663,1,2", 0, u"\u201E\u0663\u201C"},
+        TypedRow{"fullWidthDigit", u"1,\uFF12,3", 2, u"\u201E\uFF12\u201C"},
+        TypedRow{"minusSign", u"1,\u22122", 2, u"\u201E\u2212\u201C"},
+        TypedRow{"thinSpace", u"1,\u2009,2", 2, u"(Leerzeichen U+2009)"},
+        TypedRow{"ideographicSpace", u"1\u3000", 1, u"(Leerzeichen U+3000)"},
+        TypedRow{"zeroWidthSpace", u"1,2\u200B,3", 3, u"(unsichtbares Zeichen U+200B)"},
+        TypedRow{"wordJoiner", u"1\u2060", 1, u"(unsichtbares Zeichen U+2060)"},
+        TypedRow{"byteOrderMark", u"\uFEFF1", 0, u"(Bytereihenfolge-Marke U+FEFF)"},
+        TypedRow{"combiningAcute", u"1,2\u0301,3", 3, u"(kombinierendes Zeichen U+0301)"},
+        TypedRow{"variationSelector", u"1\uFE0F", 1, u"(kombinierendes Zeichen U+FE0F)"},
+        TypedRow{"nextLineControl", u"1\u0085", 1, u"(Steuerzeichen U+0085)"},
+        TypedRow{"rightToLeftMark", u"1\u200F,2", 1, u"(Schreibrichtungszeichen U+200F)"},
+        TypedRow{"isolateOverride",
+                 u"\u2067"
+                 u"1",
+                 0, u"(Schreibrichtungszeichen U+2067)"},
+        TypedRow{"lineSeparator", u"1\u2028", 1, u"(Zeilenumbruch U+2028)"},
+        TypedRow{"privateUse", u"1\uE000", 1, u"(Zeichen U+E000)"},
+        TypedRow{"loneSurrogate", std::u16string(u"1") + char16_t(0xD83D), 1, u"(Zeichen U+D83D)"},
+        TypedRow{"tagBeyondFirstPlane", u"1\U000E0041", 1, u"(unsichtbares Zeichen U+E0041)"},
+        // The engine's own names stay for what Windows-1252 holds.
+        TypedRow{"realQuestionMark", u"1,?,2", 2, u"\u201E?\u201C"},
+        TypedRow{"umlaut", u"1,\u00E4", 2, u"\u201E\u00E4\u201C"},
+        TypedRow{"questionMarkBeforeForeign", u"?\u2192", 0, u"\u201E?\u201C"}),
+    testing::PrintToStringParamName());
 
 TEST(MessageBox, EffectiveType) {
   constexpr UINT kOkCancel = 0x0001;

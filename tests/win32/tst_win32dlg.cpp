@@ -222,6 +222,42 @@ INSTANTIATE_TEST_SUITE_P(
                            L"nur Ziffern und Kommas."}),
     testing::PrintToStringParamName());
 
+class PastedCharacters : public testing::TestWithParam<Pasted> {};
+
+TEST_P(PastedCharacters, RefusalNamesWhatWasTyped) {
+  // Characters Windows-1252 lacks reach the engine as one byte each; the refusal names them as
+  // the user sees them, in quotes or in words, and counts them as the Linux program does.
+  CTallyDlg dialog;
+  SeenBox box;
+  RunDialog(dialog, [&](const Script& script) {
+    PutOnClipboard(GetParam().pasted);
+    PostMessageW(script.field(), WM_CHAR, 0x16, 1);
+    WaitFor([&] { return TextOf(script.field()).empty() ? HWND{} : script.field(); });
+    box = script.CloseNextBox([&] { script.PostKey(VK_RETURN); });
+  });
+  EXPECT_EQ(box.text, L"Ung\u00FCltiges Zeichen " + GetParam().shown +
+                          L". Erlaubt sind nur Ziffern und Kommas.");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Win32Dialog, PastedCharacters,
+    testing::Values(
+        Pasted{"mouse", L"1,\U0001F42D,2", L"\u201E\U0001F42D\u201C an Stelle 3"},
+        Pasted{"afterAMouse", L"\U0001F42D1,\U0001F42D", L"\u201E\U0001F42D\u201C an Stelle 1"},
+        Pasted{"arabicLetter", L"1,\u0628,2", L"\u201E\u0628\u201C an Stelle 3"},
+        Pasted{"arabicIndicDigit", L"\u0663,1,2", L"\u201E\u0663\u201C an Stelle 1"},
+        Pasted{"fullWidthDigit", L"1,\uFF12,3", L"\u201E\uFF12\u201C an Stelle 3"},
+        Pasted{"thinSpace", L"1,\u2009,2", L"(Leerzeichen U+2009) an Stelle 3"},
+        Pasted{"zeroWidthSpace", L"1,2\u200B,3", L"(unsichtbares Zeichen U+200B) an Stelle 4"},
+        Pasted{"combiningAcute", L"1,2\u0301,3", L"(kombinierendes Zeichen U+0301) an Stelle 4"},
+        Pasted{"minusSign", L"1,\u22122", L"\u201E\u2212\u201C an Stelle 3"},
+        Pasted{"byteOrderMark", L"\uFEFF1,2", L"(Bytereihenfolge-Marke U+FEFF) an Stelle 1"},
+        Pasted{"rightToLeftMark", L"1\u200F,2", L"(Schreibrichtungszeichen U+200F) an Stelle 2"},
+        Pasted{"c1Control", L"1,2\u0085", L"(Steuerzeichen U+0085) an Stelle 4"},
+        Pasted{"softHyphen", L"12\u00AD,3", L"(bedingter Trennstrich) an Stelle 3"},
+        Pasted{"realQuestionMark", L"1,?,2", L"\u201E?\u201C an Stelle 3"}),
+    testing::PrintToStringParamName());
+
 class Closing : public testing::TestWithParam<Trigger> {};
 
 TEST_P(Closing, EndsWithCancel) {
