@@ -15,6 +15,7 @@
 #include <QScreen>
 #include <QStyleOption>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -131,15 +132,22 @@ DialogWindow::DialogWindow(DialogHost& host, const DialogTemplate& dialogTemplat
     m_baseUnits = WidenToFit(m_baseUnits, item.rect, needed.width(), needed.height());
     widgets.push_back(widget);
   }
-  for (std::size_t i = 0; i < widgets.size(); ++i)
-    widgets[i]->setGeometry(
-        ToQRect(DialogUnitsToPixels(dialogTemplate.items[i].rect, m_baseUnits)));
+  for (std::size_t i = 0; i < widgets.size(); ++i) {
+    const QRect place = ToQRect(DialogUnitsToPixels(dialogTemplate.items[i].rect, m_baseUnits));
+    widgets[i]->setGeometry(place);
+    m_places.emplace_back(widgets[i], place);
+  }
 
   const Rect size = DialogUnitsToPixels(dialogTemplate.rect, m_baseUnits);
-  if (dialogTemplate.style & kThickFrame)
-    resize(size.width, size.height);
-  else
-    setFixedSize(size.width, size.height);
+  m_contentSize = QSize(size.width, size.height);
+  if (dialogTemplate.style & kThickFrame) {
+    resize(m_contentSize);
+  } else if (SizedByWindowSystem()) {
+    setMinimumSize(m_contentSize);
+    resize(m_contentSize);
+  } else {
+    setFixedSize(m_contentSize);
+  }
 
   // A label names its field for assistive technology, and its mnemonic moves the focus there.
   for (std::size_t i = 0; i < dialogTemplate.items.size(); ++i) {
@@ -261,6 +269,17 @@ void DialogWindow::keyPressEvent(QKeyEvent* event) {
     return;
   }
   QDialog::keyPressEvent(event);
+}
+
+void DialogWindow::resizeEvent(QResizeEvent* event) {
+  QDialog::resizeEvent(event);
+  if (m_template.style & kThickFrame)
+    return;
+  const QPoint offset(std::max(0, (width() - m_contentSize.width()) / 2),
+                      std::max(0, (height() - m_contentSize.height()) / 2));
+  for (const auto& [widget, place] : m_places)
+    if (widget->geometry() != place.translated(offset))
+      widget->setGeometry(place.translated(offset));
 }
 
 void DialogWindow::PlaceWindow() {

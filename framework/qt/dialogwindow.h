@@ -6,7 +6,12 @@
 
 #include <QDialog>
 
+#include <QRect>
+#include <QSize>
+
 #include <map>
+#include <utility>
+#include <vector>
 
 class QLabel;
 
@@ -36,6 +41,7 @@ public:
 
 protected:
   void keyPressEvent(QKeyEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
 private:
   // Creates the control of item, to be placed once the dialog units are known.
@@ -47,6 +53,10 @@ private:
   QWidget* m_owner;
   BaseUnits m_baseUnits;
   std::map<int, QWidget*> m_controls;
+  // Each control with its place in a window of the template's size, and that size: a window
+  // given more room (a maximised one on Wayland) shows them centred in it.
+  std::vector<std::pair<QWidget*, QRect>> m_places;
+  QSize m_contentSize;
   // The static texts, by their index in the template.
   std::map<std::size_t, QLabel*> m_labels;
   QWidget* m_firstTabStop = nullptr;

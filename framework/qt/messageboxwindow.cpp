@@ -137,12 +137,14 @@ MessageBoxWindow::MessageBoxWindow(QWidget* owner, std::string_view text, const 
     row->addWidget(view, 1);
   }
 
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  buttons->addWidget(m_okButton);
-  buttons->addStretch();
-  layout->addLayout(buttons);
-  layout->setSizeConstraint(QLayout::SetFixedSize);
+  layout->addWidget(m_okButton, 0, Qt::AlignHCenter);
+  if (SizedByWindowSystem()) {
+    // As large as its content at least, and centred in any larger size the compositor asks for.
+    layout->setSizeConstraint(QLayout::SetMinimumSize);
+    layout->setAlignment(Qt::AlignCenter);
+  } else {
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+  }
   // A short text makes a narrow box; its caption still shows whole in the title bar.
   const int captionWidth = std::min(CaptionWidth(caption, font(), frame.top()), available.width());
   layout->addStrut(captionWidth - margins.left() - margins.right());

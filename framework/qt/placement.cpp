@@ -16,6 +16,10 @@ Rect ToRect(const QRect& rect) {
 }
 } // namespace
 
+bool SizedByWindowSystem() {
+  return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+}
+
 Placement::Placement(QWidget* window, QWidget* owner)
     : QObject(window), m_window(window), m_owner(owner) {
   window->installEventFilter(this);

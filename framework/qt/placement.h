@@ -10,6 +10,12 @@ class QWidget;
 
 namespace fw {
 
+// Whether the window system, not the program, has the last word on a window's size: on
+// Wayland a maximised window must take the size the compositor configures, or the compositor
+// ends the connection. A window of fixed size there has a least size instead and keeps its
+// content centred in whatever it is given.
+bool SizedByWindowSystem();
+
 class Placement : public QObject {
   Q_OBJECT
 

@@ -13,6 +13,7 @@
 #include "qt/lineeditor.h"
 #include "qt/lineview.h"
 #include "qt/messageboxwindow.h"
+#include "qt/placement.h"
 #include "resources.h"
 #include "tally.h"
 
@@ -121,8 +122,12 @@ void TestTallyDialog::startUp() {
   RunDialog(dialog, [](fw::DialogWindow* window) {
     QCOMPARE(window->windowTitle(), QStringLiteral("Velmora"));
 
-    // Fixed size, a window of its own, no minimize or maximize button.
-    QCOMPARE(window->minimumSize(), window->maximumSize());
+    // Fixed size, a window of its own, no minimize or maximize button. On Wayland a least
+    // size, since a maximised window takes the compositor's size there.
+    if (fw::SizedByWindowSystem())
+      QCOMPARE(window->maximumSize(), QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
+    else
+      QCOMPARE(window->minimumSize(), window->maximumSize());
     QCOMPARE(window->size(), window->minimumSize());
     QCOMPARE(window->windowType(), Qt::Window);
     QVERIFY(!window->windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
@@ -269,8 +274,10 @@ void TestTallyDialog::desktopFont() {
                             .arg(field->fontMetrics().height())
                             .arg(line.height())));
 
-    // Fixed in size, centred in the work area and inside it.
-    QCOMPARE(window->minimumSize(), window->maximumSize());
+    // Fixed in size (on Wayland as large as its least size), centred in the work area and
+    // inside it.
+    if (!fw::SizedByWindowSystem())
+      QCOMPARE(window->minimumSize(), window->maximumSize());
     QCOMPARE(window->size(), window->minimumSize());
     const QRect available = window->screen()->availableGeometry();
     QVERIFY2(available.contains(window->frameGeometry()),
