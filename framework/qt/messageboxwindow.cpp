@@ -73,6 +73,24 @@ int CaptionWidth(const QString& caption, const QFont& font, int titleBarHeight) 
   return text + 2 * 3 * titleBarHeight;
 }
 
+// Wayland compositors tell a program nothing of their panels, and Qt reports the whole output as
+// available there. A box that is to fit then keeps clear of the panels that desktops commonly
+// have, a top bar and a panel or dock at the bottom together: GNOME's and weston's top bar of 32
+// pixels with a dock of 48 below, or Plasma's panel of 44 and Cinnamon's of 40 alone.
+constexpr int kUnknownPanelsHeight = 80;
+
+// The room a box may take on the screen: the work area, or where the window system reports
+// none, the screen less the panels it probably has.
+QRect RoomOn(const QScreen* screen) {
+  if (!screen)
+    return {0, 0, 1024, 768};
+  QRect available = screen->availableGeometry();
+  if (available == screen->geometry() && SizedByWindowSystem())
+    available.setHeight(
+        std::max(available.height() / 2, available.height() - kUnknownPanelsHeight));
+  return available;
+}
+
 } // namespace
 
 MessageBoxWindow::MessageBoxWindow(QWidget* owner, std::string_view text, const QString& caption,
@@ -107,7 +125,7 @@ MessageBoxWindow::MessageBoxWindow(QWidget* owner, std::string_view text, const 
 
   // Room for the text: the work area less the button row, the margins and a title bar.
   const QScreen* screen = owner ? owner->screen() : QGuiApplication::primaryScreen();
-  const QRect available = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+  const QRect available = RoomOn(screen);
   const QMargins margins = layout->contentsMargins();
   const QMargins frame = ExpectedFrame(owner, this);
   const int chrome = margins.top() + margins.bottom() + layout->spacing() +
