@@ -13,6 +13,12 @@ inline constexpr std::string_view kCannotCreateDialogText =
 inline constexpr std::string_view kHelpCannotStartText =
     "Die Hilfe konnte nicht aufgerufen werden.";
 
+// Said on the terminal when no window system can be reached, before the program ends.
+inline constexpr std::string_view kNoWindowSystemText =
+    "Das Programm kann kein Fenster \xF6"
+    "ffnen: Es ist weder ein Wayland-Compositor noch ein X-Server erreichbar, oder das "
+    "Qt-Plugin f\xFCr das Fenstersystem fehlt (f\xFCr Wayland im Paket qt6-wayland).";
+
 // The words that name a character which shows as nothing, each followed by its code point.
 inline constexpr std::string_view kCharacterWord = "Zeichen";
 inline constexpr std::string_view kSpaceWord = "Leerzeichen";

@@ -2,6 +2,7 @@
 #include "../cwinapp.h"
 #include "../platform.h"
 #include "../resources.h"
+#include "../texts.h"
 
 #include "application.h"
 #include "desktophelpengine.h"
@@ -23,6 +24,9 @@
 #include <QTranslator>
 
 #include <malloc.h>
+
+#include <cstdio>
+#include <cstdlib>
 
 #include <map>
 #include <memory>
@@ -89,10 +93,42 @@ QAccessibleInterface* ApplicationFactory(const QString& /*className*/, QObject* 
   return nullptr;
 }
 
+// While the application is made: Qt ends the program with an abort when none of its window
+// system plugins starts (no compositor, no X server, or no plugin for the one there is), after
+// telling why in English. The user is then told in German, and the program ends with an error
+// status instead.
+class StartupWatch {
+public:
+  StartupWatch() { s_previous = qInstallMessageHandler(Handle); }
+  ~StartupWatch() { Done(); }
+  void Done() {
+    if (m_watching)
+      qInstallMessageHandler(s_previous);
+    m_watching = false;
+  }
+
+private:
+  static void Handle(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (s_previous)
+      s_previous(type, context, message);
+    else
+      std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, message)));
+    if (type == QtFatalMsg) {
+      std::fprintf(stderr, "%s\n", FromAnsi(kNoWindowSystemText).toLocal8Bit().constData());
+      std::fflush(stderr);
+      std::_Exit(EXIT_FAILURE);
+    }
+  }
+
+  static inline QtMessageHandler s_previous = nullptr;
+  bool m_watching = true;
+};
+
 // The Qt application and what it keeps referring to, which must all end before main does.
 class QtSession : public Session {
 public:
   QtSession(int argc, char** argv) : m_argc(OneHeap(argc)), m_application(m_argc, argv) {
+    m_startup.Done();
     // The program speaks German whatever the system's language, and so do Qt's own widgets.
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     QAccessible::installFactory(ApplicationFactory);
@@ -106,6 +142,7 @@ public:
 
 private:
   int m_argc;
+  StartupWatch m_startup;
   Application m_application;
   QTranslator m_translator;
 };

@@ -44,6 +44,21 @@ wait_for_log() {
   fail "$2"
 }
 
+echo "== no window system: told in German, an error status and no abort"
+mkdir -p "$work/empty-runtime"
+chmod 700 "$work/empty-runtime"
+# (what QT_QPA_PLATFORM says, or nothing for Qt's own choice)
+for platform in "" wayland xcb no-such-platform; do
+  status=0
+  env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM XDG_RUNTIME_DIR="$work/empty-runtime" \
+    ${platform:+QT_QPA_PLATFORM=$platform} timeout 20 "$program" >"$work/program.log" 2>&1 ||
+    status=$?
+  echo "platform '${platform}': exit status $status"
+  [ "$status" -eq 1 ] || { cat "$work/program.log"; fail "exit status $status without a window system"; }
+  grep -q "Das Programm kann kein Fenster öffnen" "$work/program.log" ||
+    { cat "$work/program.log"; fail "no German message without a window system"; }
+done
+
 echo "== X: window class and icon"
 start_xvfb "$work"
 "$program" >"$work/program.log" 2>&1 &
