@@ -13,7 +13,8 @@ for need in "$@"; do
                      valgrind weston qt6-wayland x11-utils) ;;
     windows) packages+=(cmake ninja-build g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
                         googletest wine64 fonts-wine xvfb xauth) ;;
-    bench) packages+=(xvfb xauth xdotool openbox xclip bc) ;;
+    bench) packages+=(xvfb xauth xdotool openbox xclip bc weston qt6-wayland wl-clipboard dbus-daemon
+                      at-spi2-core python3-gi gir1.2-atspi-2.0) ;;
     *) echo "deps.sh: unknown need '$need' (build, test, windows, bench)" >&2; exit 2 ;;
   esac
 done

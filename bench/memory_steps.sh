@@ -1,0 +1,50 @@
+#!/usr/bin/env bash
+# Measures what the real program needs for a pasted order of 10^7 mice, on X (Xvfb with
+# openbox) or on Wayland (the program native on a private weston): for the paste, Enter until
+# the result box shows and Ctrl+C in the box, the least `ulimit -v` limit at which the step is
+# done (on a grid of 10 MB) and the peak resident size without a limit. Run by hand on a build
+# of the program (the release build by default); the tests do not run it.
+#   bench/memory_steps.sh x|wayland [PROGRAM]
+# VELMORA_MICE sets the order's length, VELMORA_RANGE="LOW,HIGH,STEP" the grid in MB.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+source tests/support/privatex.sh
+source tests/support/privatewayland.sh
+platform=${1:?x or wayland}
+[ "$platform" = x ] || [ "$platform" = wayland ] || { echo "x or wayland, not $platform" >&2; exit 2; }
+program=${2:-build/release/app/velmora}
+[ -x "$program" ] || { echo "no program at $program: cmake --preset release && cmake --build --preset release" >&2; exit 2; }
+program=$(realpath "$program")
+scripts/deps.sh bench
+
+work=$(mktemp -d)
+pids=()
+cleanup() {
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+export HOME="$work/home"
+mkdir -p "$HOME"
+start_xvfb "$work" 1280x1024x24
+pids+=("$xvfb_pid")
+if [ "$platform" = wayland ]; then
+  start_weston "$work" x11-backend.so --width=1024 --height=768
+  pids+=("$weston_pid")
+  # Weston's seat has the keyboard while its X window has the focus.
+  weston_window=$(timeout 10 xdotool search --sync --classname '^weston' | head -n 1)
+  xdotool windowfocus "$weston_window"
+  export VELMORA_PLATFORM=wayland
+else
+  export XDG_RUNTIME_DIR="$work/runtime"
+  mkdir -p "$XDG_RUNTIME_DIR"
+  chmod 700 "$XDG_RUNTIME_DIR"
+  openbox --sm-disable >"$work/wm.log" 2>&1 &
+  pids+=($!)
+  export VELMORA_PLATFORM=xcb
+fi
+export VELMORA_PROGRAM=$program
+dbus-run-session -- /usr/bin/python3 -u bench/memory_steps.py 2>&1 |
+  grep --line-buffered -v -e 'Failed to set fd limit' -e '^dbus-daemon\[' -e 'SpiRegistry daemon'
+exit "${PIPESTATUS[0]}"
