@@ -510,6 +510,7 @@ void TestQtFramework::lineJustOutsideTheView() {
   // scrolls, where moving it within the lines in sight does not.
   WithLongBox([&](fw::MessageBoxWindow*, fw::LineView* view) {
     QAccessibleTextInterface* text = QAccessible::queryAccessibleInterface(view)->textInterface();
+    QVERIFY(text);
     view->scrollToLine(5000);
     const std::size_t top = view->topLine();
     const auto sight = static_cast<std::size_t>(view->linesInSight());
