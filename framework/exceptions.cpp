@@ -4,6 +4,7 @@
 #include "afxmsgbox.h"
 #include "texts.h"
 
+#include <cstdlib>
 #include <memory>
 #include <new>
 #include <string>
@@ -13,9 +14,15 @@ namespace fw {
 namespace {
 
 // Never written to, so that it costs address space alone (the C library maps a block this large
-// on its own and gives it back to the system when freed) and no memory in use.
-std::unique_ptr<char[]>& Reserve() {
-  static std::unique_ptr<char[]> reserve;
+// on its own and gives it back to the system when freed) and no memory in use. It is taken from
+// the C library directly: it is no object of the program's, and replacements of operator new
+// (the tests' allocation counters) must not see it come or go.
+struct FreeBlock {
+  void operator()(void* block) const noexcept { std::free(block); }
+};
+
+std::unique_ptr<void, FreeBlock>& Reserve() {
+  static std::unique_ptr<void, FreeBlock> reserve;
   return reserve;
 }
 
@@ -23,7 +30,7 @@ std::unique_ptr<char[]>& Reserve() {
 
 void TakeMemoryReserve() noexcept {
   if (!Reserve())
-    Reserve().reset(new (std::nothrow) char[kMemoryReserveBytes]);
+    Reserve().reset(std::malloc(kMemoryReserveBytes));
 }
 
 bool HoldsMemoryReserve() noexcept {

@@ -41,8 +41,14 @@ constexpr int kLargeIconSize = 32;
 // Lets every thread allocate from the one heap, before Qt starts its threads: a heap of its
 // own would reserve 64 MB of address space for each of them, which under a limit on address
 // space is memory the program's own work cannot have. Returns argc.
+//
+// Blocks above 128 KiB are mapped for themselves and given back to the system when freed. The C
+// library would otherwise raise that bound each time such a block is freed, and later large
+// blocks would come from the heap and stay with the program when freed: the out-of-memory
+// box's reserve among them, which must go back to the system for the box's window buffer.
 int OneHeap(int argc) {
   mallopt(M_ARENA_MAX, 1);
+  mallopt(M_MMAP_THRESHOLD, 128 * 1024);
   return argc;
 }
 
