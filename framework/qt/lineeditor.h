@@ -2,7 +2,7 @@
 // characters because it lays out, measures and draws only the part in sight.
 #pragma once
 
-#include "lineeditmodel.h"
+#include "../lineeditmodel.h"
 
 #include <QBasicTimer>
 #include <QElapsedTimer>

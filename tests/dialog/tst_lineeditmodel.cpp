@@ -1,6 +1,6 @@
 // Tests of the edit model alone, without a window: whole-character steps, word moves, deletes,
 // undo and what each operation reports.
-#include "qt/lineeditmodel.h"
+#include "lineeditmodel.h"
 
 #include <QTest>
 
