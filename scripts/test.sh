@@ -21,12 +21,7 @@ done
 scripts/fuzz.sh
 
 echo "== Build and test: windows (under Wine)"
-# Building discovers the tests by running them under Wine; the prefix is made before that.
-scripts/wine.sh --prepare
 cmake --preset windows
 cmake --build --preset windows
-scripts/wine.sh --stop
-# Now and then a Wine program ends at once, before it ran, with nothing said (seen once in some
-# hundreds of starts, on a test that passes every other time): a failed test is run once more,
-# so that only one that fails twice fails the run.
-xvfb-run -a -s "-screen 0 1024x768x24" ctest --preset windows --repeat until-pass:2
+# Each test runs in a Wine session with an X server of its own (scripts/wine.sh), side by side.
+ctest --preset windows
