@@ -18,6 +18,7 @@
 # program's own and is passed on as it is.
 set -euo pipefail
 template=${WINEPREFIX:-${XDG_CACHE_HOME:-$HOME/.cache}/velmora-wine}
+template=${template%/}
 export WINEDEBUG=${WINEDEBUG:--all}
 wine=/usr/lib/wine/wine64
 server=/usr/lib/wine/wineserver64
@@ -109,7 +110,7 @@ end_session() {
     kill "$xvfb_pid" 2>/dev/null || true
     wait "$xvfb_pid" 2>/dev/null || true
   fi
-  rm -rf "$session"
+  rm -rf "$session" 2>/dev/null || true
   session= xvfb_pid=
 }
 trap end_session EXIT
@@ -126,17 +127,27 @@ run_once() {
     start_xvfb "$session"
     echo "$xvfb_pid" >"$session/xvfb"
   fi
-  # The program's output is passed on as it comes and counted. Wine's own processes (services,
-  # the desktop) inherit it and hold it open until the session's server ends them.
-  mkfifo "$session/pipe"
-  tee "$session/stdout" <"$session/pipe" &
-  local tee_pid=$!
+  # The program writes into files that are passed on as they grow. Wine's own processes
+  # (services, the desktop) inherit its output and keep it open until the session ends; were
+  # that the caller's pipe, the caller would wait for them too.
+  : >"$session/stdout"
+  : >"$session/stderr"
+  WINEPREFIX=$session/prefix "$wine" "$@" >>"$session/stdout" 2>>"$session/stderr" &
+  local wine_pid=$!
+  tail -s 0.1 --pid="$wine_pid" -c +1 -f "$session/stdout" &
+  local out_pid=$!
+  tail -s 0.1 --pid="$wine_pid" -c +1 -f "$session/stderr" >&2 &
+  local err_pid=$!
   status=0
-  WINEPREFIX=$session/prefix "$wine" "$@" >"$session/pipe" || status=$?
-  WINEPREFIX=$session/prefix "$server" -k 2>/dev/null || true
-  wait "$tee_pid" 2>/dev/null || true
+  wait "$wine_pid" || status=$?
+  wait "$out_pid" "$err_pid" || true
   written=$(stat -c %s "$session/stdout")
-  end_session
+  # The session ends in the background, apart from the caller's output, which is complete.
+  (
+    echo "$BASHPID" >"$session/owner"
+    end_session
+  ) </dev/null >/dev/null 2>&1 &
+  session= xvfb_pid=
 }
 
 case "${1:-}" in
