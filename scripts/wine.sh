@@ -111,7 +111,7 @@ end_session() {
     wait "$xvfb_pid" 2>/dev/null || true
   fi
   rm -rf "$session" 2>/dev/null || true
-  session= xvfb_pid=
+  session='' xvfb_pid=''
 }
 trap end_session EXIT
 
@@ -147,7 +147,7 @@ run_once() {
     echo "$BASHPID" >"$session/owner"
     end_session
   ) </dev/null >/dev/null 2>&1 &
-  session= xvfb_pid=
+  session='' xvfb_pid=''
 }
 
 case "${1:-}" in
