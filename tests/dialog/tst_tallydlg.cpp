@@ -110,6 +110,7 @@ private slots:
   void millionMouseReport();
   void boxCentredOverDialog();
   void boxCaptionFitsTitleBar();
+  void maximisedKeepsContentCentred();
   void pastedTextArrivesWhole();
   void pastedBlanks_data();
   void pastedBlanks();
@@ -670,6 +671,35 @@ void TestTallyDialog::boxCentredOverDialog() {
              qPrintable(QStringLiteral("box off the dialog's centre by %1, %2")
                             .arg(offset.x())
                             .arg(offset.y())));
+  });
+}
+
+void TestTallyDialog::maximisedKeepsContentCentred() {
+  // On Wayland a maximised window takes the compositor's size; the controls keep their places
+  // to each other, centred in it.
+  if (!fw::SizedByWindowSystem())
+    QSKIP("the window system keeps the dialog's fixed size");
+  CTallyDlg dialog;
+  RunDialog(dialog, [](fw::DialogWindow* window) {
+    const QSize least = window->size();
+    fw::LineEditor* field = OrderField(window);
+    QPushButton* button = StatisticsButton(window);
+    const QRect fieldBefore = field->geometry();
+    const QRect buttonBefore = button->geometry();
+    window->setWindowState(Qt::WindowMaximized);
+    QVERIFY(QTest::qWaitFor([&] { return window->width() > least.width(); }, kWaitMilliseconds));
+    QVERIFY(QTest::qWaitFor([&] { return window->height() > least.height(); }, 2000));
+    const QPoint offset((window->width() - least.width()) / 2,
+                        (window->height() - least.height()) / 2);
+    QCOMPARE(field->geometry(), fieldBefore.translated(offset));
+    QCOMPARE(button->geometry(), buttonBefore.translated(offset));
+    // The size it is restored to is weston's and Qt's affair; the controls stay centred in it.
+    window->setWindowState(Qt::WindowNoState);
+    QVERIFY(QTest::qWaitFor([&] { return !window->isMaximized(); }, kWaitMilliseconds));
+    QTest::qWait(200);
+    const QPoint restored((window->width() - least.width()) / 2,
+                          (window->height() - least.height()) / 2);
+    QCOMPARE(field->geometry(), fieldBefore.translated(restored));
   });
 }
 
