@@ -20,6 +20,13 @@ from gi.repository import Atspi, Gio, GLib  # noqa: E402
 warnings.filterwarnings("ignore", category=DeprecationWarning)
 
 PROGRAM = os.environ["VELMORA_PROGRAM"]
+# The program's window system: "xcb", or "wayland" on a weston whose seat takes xdotool's keys.
+PLATFORM = os.environ.get("VELMORA_PLATFORM", "xcb")
+# Reading the clipboard, and the kinds of data it offers, on that window system.
+PASTE = (["wl-paste", "--no-newline"] if PLATFORM == "wayland" else
+         ["xclip", "-selection", "clipboard", "-o"])
+TARGETS = (["wl-paste", "--list-types"] if PLATFORM == "wayland" else
+           ["xclip", "-selection", "clipboard", "-o", "-t", "TARGETS"])
 TIMEOUT = 10.0
 
 
@@ -119,7 +126,10 @@ class Program(unittest.TestCase):
         """Starts the program, under an address-space limit in bytes if one is given, as
         `ulimit -v` sets it, and waits for its dialog with the focus in the field."""
         env = dict(os.environ, LC_ALL="C.UTF-8", LANG="C.UTF-8", LANGUAGE="",
-                   QT_QPA_PLATFORM="xcb")
+                   QT_QPA_PLATFORM=PLATFORM)
+        if PLATFORM == "wayland":
+            # Nothing to fall back on: the X server is only weston's.
+            env.pop("DISPLAY", None)
         limit = None
         if address_limit is not None:
             limit = lambda: resource.setrlimit(resource.RLIMIT_AS,
@@ -605,11 +615,16 @@ class MemorySweep(Program):
     instead, set as the program starts, as `ulimit -v` does."""
 
     MICE = 10 ** 7
-    # Rooms in MB above the program with its dialog up (about 110 MB mapped), below, at and just
-    # above what each step needs: the paste about 280 (158 MB of UTF-16 for the field and what
-    # the transfer holds), the command about 520 (its copy of the text, the engine's tables and
-    # the 259 MB report), the copy about 725 (the report again, in UTF-8), and room for all.
-    ROOMS = (150, 270, 290, 400, 515, 530, 640, 720, 740, 1000)
+    # Rooms in MB above the program with its dialog up (about 110 MB mapped under X, 290 on
+    # Wayland), below, at and just above what each step needs: the paste about 280 (158 MB of
+    # UTF-16 for the field and what the transfer holds), the command about 520 (its copy of the
+    # text, the engine's tables and the 259 MB report), the copy about 725 (the report again, in
+    # UTF-8), and room for all. On Wayland the smallest leave the out-of-memory box only the
+    # memory that the program keeps back for it, from which its window's buffer is mapped.
+    # (Under X such a room can break the connection to the X server: the X library gives up the
+    # connection when it finds no memory for what the server sends.)
+    ROOMS = ((2, 5) if PLATFORM == "wayland" else ()) + (150, 270, 290, 400, 515, 530, 640, 720,
+                                                         740, 1000)
 
     def setUp(self):
         if os.environ.get("VELMORA_SWEEP", "1") == "0":
@@ -641,8 +656,7 @@ class MemorySweep(Program):
         self.start(limit)
         order = ascending(self.MICE)
         characters = lambda: Atspi.Text.get_character_count(self.field)
-        subprocess.run(["xclip", "-selection", "clipboard"], input=order.encode(), check=True,
-                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.offer(order.encode())
         pasted = self.step("paste", lambda: key("ctrl+v"), lambda: characters() == len(order))
         if pasted == "told":
             self.assertEqual(characters(), 0)
@@ -660,6 +674,9 @@ class MemorySweep(Program):
             if self.step("delete", lambda: key("ctrl+a Delete"),
                          lambda: characters() == 0) == "told":
                 self.assertEqual(characters(), before)
+        # A compositor gives the keyboard back a moment after a box closes; keys before that
+        # would go nowhere.
+        wait_for("focus in the field", lambda: "focused" in states(self.field))
         self.step("next order", lambda: (subprocess.run(
             ["xdotool", "type", "--delay", "20", "2,3,1"], check=True), key("Return")),
             lambda: self.short_box("Maus 1 gewann 0mal.\nMaus 2 gewann 2mal.\n"
@@ -692,25 +709,53 @@ class MemorySweep(Program):
         last = Atspi.Text.get_text_at_offset(report, report_size(self.MICE) - 1,
                                              Atspi.TextBoundaryType.LINE_START)
         self.assertEqual(last.content, "Maus %d gewann 0mal.\n" % self.MICE)
-        subprocess.run(["xclip", "-selection", "clipboard", "-i"], input=b"",
-                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=True,
-                       timeout=TIMEOUT)
+        self.offer(b"", focus=report)
         if self.step("copy", lambda: key("ctrl+c"), lambda: self.offers_text()) == "done":
-            copied = subprocess.run(["xclip", "-selection", "clipboard", "-o"],
-                                    stdout=subprocess.PIPE, check=True, timeout=TIMEOUT).stdout
+            copied = subprocess.run(PASTE, stdout=subprocess.PIPE, check=True,
+                                    timeout=TIMEOUT).stdout
             self.assertEqual(len(copied), report_size(self.MICE))
             self.assertTrue(copied.endswith(b"Maus %d gewann 0mal.\n" % self.MICE))
+        wait_for("focus back in the box", lambda: "focused" in states(report))
         self.step("close", lambda: key("Return"), lambda: self.result_box() is None)
 
     def offers_text(self):
         # A program that does not answer the clipboard offers nothing, and the step's wait says so.
+        return any(kind in ("UTF8_STRING", "text/plain") for kind in self.offered_kinds())
+
+    def offer(self, data, focus=None):
+        """Puts data on the clipboard as another program that keeps offering it; empty data
+        leaves the clipboard with no text. focus is the program's object that has the keyboard,
+        the field unless given."""
+        if PLATFORM != "wayland":
+            subprocess.run(["xclip", "-selection", "clipboard"], input=data, check=True,
+                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                           timeout=TIMEOUT)
+            return
+        # wl-copy hands the data out until another selection takes its place; something that is
+        # no text stands for none.
+        kind = "text/plain" if data else "application/x-nothing"
+        copier = subprocess.Popen(["wl-copy", "--foreground", "--type", kind],
+                                  stdin=subprocess.PIPE, stdout=subprocess.DEVNULL,
+                                  stderr=subprocess.DEVNULL)
+        self.addCleanup(lambda: (copier.kill(), copier.wait()))
+        copier.stdin.write(data or b"-")
+        copier.stdin.close()
+        wait_for("the clipboard's offer", lambda: self.offered_kinds() == [kind] or
+                 data and self.offers_text())
+        # wl-copy takes the keyboard for a moment with a surface of its own, as Wayland lets
+        # only a program with the keyboard set the selection; the keys must wait until weston
+        # has given it back.
+        pump(1.0)
+        focus = focus or self.field
+        wait_for("the keyboard back in the program", lambda: "focused" in states(focus))
+
+    def offered_kinds(self):
         try:
-            targets = subprocess.run(["xclip", "-selection", "clipboard", "-o", "-t", "TARGETS"],
-                                     stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
+            targets = subprocess.run(TARGETS, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
                                      timeout=TIMEOUT)
         except subprocess.TimeoutExpired:
-            return False
-        return b"UTF8_STRING" in targets.stdout
+            return []
+        return targets.stdout.decode(errors="replace").split()
 
     def test_every_step_under_each_limit(self):
         absolute = os.environ.get("VELMORA_SWEEP_MB")
@@ -755,8 +800,7 @@ class MemorySweep(Program):
         order = ascending(self.MICE)
         characters = lambda: Atspi.Text.get_character_count(self.field)
         self.outcomes = []
-        subprocess.run(["xclip", "-selection", "clipboard"], input=order.encode(), check=True,
-                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.offer(order.encode())
         self.step("paste", lambda: key("ctrl+v"), lambda: characters() == len(order))
         # Room for the paste and about what the command needs, where a thread that had to be
         # made now could not be.
