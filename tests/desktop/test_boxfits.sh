@@ -58,7 +58,7 @@ for scale in 1 2; do
   echo "== scale $scale"
   start_xvfb "$work" $((1024 * scale + 100))x$((768 * scale + 100))x24
   start_weston "$work" x11-backend.so --width=1024 --height=768 --scale=$scale --debug
-  weston_window=$(timeout 10 xdotool search --sync --classname '^weston' | head -n 1)
+  weston_window=$(timeout 10 xdotool search --sync --onlyvisible --classname '^weston' | head -n 1)
   xdotool windowfocus "$weston_window"
   panel=$(wait_for_view "panel for output" "weston's panel")
   panel_bottom=$(set -- $panel; echo "$4")

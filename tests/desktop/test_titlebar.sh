@@ -5,6 +5,18 @@
 # the box's close button closes the box alone and the dialog's ends the program.
 #   test_titlebar.sh PROGRAM
 set -euo pipefail
+# Now and then weston inside Xvfb takes no pointer input at all for a whole run, whatever is
+# tried; that run says so with status 75, and the whole test starts again with a new Xvfb and
+# weston, at most three times.
+if [ -z "${TITLEBAR_TRY:-}" ]; then
+  for try in 1 2 3; do
+    status=0
+    TITLEBAR_TRY=$try "$0" "$@" || status=$?
+    [ "$status" -ne 75 ] && exit "$status"
+    echo "weston took no pointer input in run $try" >&2
+  done
+  exit 1
+fi
 here=$(dirname "$0")
 source "$here/../support/privatex.sh"
 source "$here/../support/privatewayland.sh"
@@ -77,12 +89,31 @@ wait_for_no_view() {
 
 alive() { kill -0 "$program_pid" 2>/dev/null; }
 
-# Clicks the button of the window placed at x1 y1 x2 y2 that is offset from its right edge.
+# How many pointer events the program was sent, in its Wayland log.
+pointer_events() {
+  grep -c -E 'wl_pointer@[0-9]+\.(enter|motion)\(' "$work/program.log" || true
+}
+
+# Clicks the button of the window placed at x1 y1 x2 y2 that is offset from its right edge,
+# once the program has seen the pointer there: a busy machine may take its time.
 click_button() {
-  local offset=$1
+  local offset=$1 before
   shift
-  xdotool mousemove --window "$weston_window" $(($3 - offset)) $(($2 + title_middle))
-  sleep 0.3
+  before=$(pointer_events)
+  # A motion that weston takes before the window can have the pointer is lost: moved again,
+  # a pixel aside, until one arrives.
+  for try in $(seq 10); do
+    xdotool mousemove --window "$weston_window" $(($3 - offset + try % 2)) $(($2 + title_middle))
+    for _ in $(seq 10); do
+      [ "$(pointer_events)" -gt "$before" ] && break 2
+      sleep 0.1
+    done
+  done
+  if [ "$(pointer_events)" -le "$before" ]; then
+    echo "the pointer never reached the program" >&2
+    exit 75
+  fi
+  sleep 0.2
   xdotool click 1
 }
 
@@ -95,14 +126,26 @@ still_running() {
 }
 
 start_program() {
-  env -u DISPLAY QT_QPA_PLATFORM=wayland "$program" >"$work/program.log" 2>&1 &
+  env -u DISPLAY QT_QPA_PLATFORM=wayland WAYLAND_DEBUG=1 "$program" >"$work/program.log" 2>&1 &
   program_pid=$!
   dialog=$(wait_for_view Velmora 'true' "the dialog on weston")
+  # Drawn and given the keyboard, so that it answers the title bar and keys. Now and then
+  # weston's X window has lost the X server's focus by then, and weston hands out no input
+  # until it has it again.
+  for try in 1 2 3; do
+    for _ in $(seq 30); do
+      grep -q -E 'wl_keyboard@[0-9]+\.enter\(' "$work/program.log" && break 2
+      sleep 0.1
+    done
+    xdotool windowfocus "$weston_window" mousemove --window "$weston_window" 1 1
+  done
+  grep -q -E 'wl_keyboard@[0-9]+\.enter\(' "$work/program.log" ||
+    fail "weston gave the dialog no keyboard"
 }
 
 start_xvfb "$work" 1280x1024x24
 start_weston "$work" x11-backend.so --width=1024 --height=768 --debug
-weston_window=$(timeout 10 xdotool search --sync --classname '^weston' | head -n 1)
+weston_window=$(timeout 10 xdotool search --sync --onlyvisible --classname '^weston' | head -n 1)
 xdotool windowfocus "$weston_window"
 # What weston gives a maximised window: the output below its panel.
 full='[ "$1" -eq 0 ] && [ "$3" -eq 1024 ] && [ "$4" -eq 768 ] && [ "$2" -gt 0 ]'
