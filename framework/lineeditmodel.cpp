@@ -1,9 +1,10 @@
 // Editing a line of text: every operation changes text, cursor and anchor, then reports once.
-// Character boundaries are found by Qt's grapheme rules on a short stretch around the
-// position, so a step costs the same in a text of ten characters and in one of ten million.
+// Character boundaries are found by the window system's grapheme rules on a short stretch
+// around the position, so a step costs the same in a text of ten characters and in one of ten
+// million.
 #include "lineeditmodel.h"
 
-#include <QTextBoundaryFinder>
+#include "characters.h"
 
 #include <array>
 
@@ -11,65 +12,146 @@ namespace fw {
 
 namespace {
 
+bool IsHighSurrogate(char16_t c) {
+  return c >= 0xD800 && c < 0xDC00;
+}
+bool IsLowSurrogate(char16_t c) {
+  return c >= 0xDC00 && c < 0xE000;
+}
+
 // How far back a stretch looks for a place where a character certainly starts, and how far
 // ahead it first looks for the end of one.
-constexpr qsizetype kLookBack = 1024;
-constexpr qsizetype kLookAhead = 64;
+constexpr TextIndex kLookBack = 1024;
+constexpr TextIndex kLookAhead = 64;
 // No character is taken to be longer than this; a longer cluster is stepped through in parts.
-constexpr qsizetype kLongestCharacter = 4096;
+constexpr TextIndex kLongestCharacter = 4096;
 
 // A character starts between two ASCII characters other than CR followed by LF, whatever
 // came before, so the grapheme rules can start there.
-bool CertainStart(const QString& text, qsizetype at) {
+bool CertainStart(const Utf16Text& text, TextIndex at) {
   if (at <= 0 || at >= text.size())
     return true;
-  const char16_t before = text.at(at - 1).unicode();
-  const char16_t after = text.at(at).unicode();
+  const char16_t before = text[at - 1];
+  const char16_t after = text[at];
   return before < 0x80 && after < 0x80 && !(before == u'\r' && after == u'\n');
 }
 
 // A place at or before at from which the grapheme rules find the right boundaries. Where none
 // is near (a long run of other scripts), a place that is not inside a surrogate pair.
-qsizetype StretchStart(const QString& text, qsizetype at) {
-  const qsizetype limit = std::max<qsizetype>(0, at - kLookBack);
-  for (qsizetype i = at; i > limit; --i)
+TextIndex StretchStart(const Utf16Text& text, TextIndex at) {
+  const TextIndex limit = std::max<TextIndex>(0, at - kLookBack);
+  for (TextIndex i = at; i > limit; --i)
     if (CertainStart(text, i))
       return i;
-  qsizetype start = limit;
-  if (start > 0 && text.at(start).isLowSurrogate())
+  TextIndex start = limit;
+  if (start > 0 && IsLowSurrogate(text[start]))
     --start;
   return start;
 }
 
-// The grapheme boundaries of text[start, end); the attributes live on the stack for the usual
-// stretch, so that a step needs no memory even when a huge text has taken all of it.
+// What joins characters whatever the system's own rules: the grapheme rules of Unicode that
+// need only a few ranges of code points. Some systems' answers (Wine's) split a pair of
+// surrogates, CR LF, a flag, an emoji with its skin tone or its joined sequence, or Hangul
+// jamo; these are joined here, and where a system already joins them nothing changes.
+enum class Joining { Other, Extend, Joiner, Pictographic, Regional, L, V, T, LV, LVT };
+
+Joining JoiningOf(char32_t c) {
+  if (c == 0x200D)
+    return Joining::Joiner;
+  if ((c >= 0x1F3FB && c <= 0x1F3FF) || (c >= 0xFE00 && c <= 0xFE0F) ||
+      (c >= 0xE0100 && c <= 0xE01EF) || (c >= 0xE0020 && c <= 0xE007F) || c == 0x20E3)
+    return Joining::Extend;
+  if (c >= 0x1F1E6 && c <= 0x1F1FF)
+    return Joining::Regional;
+  if ((c >= 0x1F000 && c <= 0x1FAFF) || (c >= 0x2600 && c <= 0x27BF) || c == 0x00A9 ||
+      c == 0x00AE || c == 0x203C || c == 0x2049 || c == 0x2122 || (c >= 0x2190 && c <= 0x21FF) ||
+      (c >= 0x2300 && c <= 0x23FF) || (c >= 0x2B00 && c <= 0x2BFF))
+    return Joining::Pictographic;
+  if ((c >= 0x1100 && c <= 0x115F) || (c >= 0xA960 && c <= 0xA97C))
+    return Joining::L;
+  if ((c >= 0x1160 && c <= 0x11A7) || (c >= 0xD7B0 && c <= 0xD7C6))
+    return Joining::V;
+  if ((c >= 0x11A8 && c <= 0x11FF) || (c >= 0xD7CB && c <= 0xD7FB))
+    return Joining::T;
+  if (c >= 0xAC00 && c <= 0xD7A3)
+    return (c - 0xAC00) % 28 == 0 ? Joining::LV : Joining::LVT;
+  return Joining::Other;
+}
+
+void JoinWholeCharacters(std::u16string_view text, bool* starts) {
+  const std::size_t size = text.size();
+  Joining before = Joining::Other;
+  // Whether the code points since the last other one are a pictograph and its extenders,
+  // which a joiner then joins to the next pictograph.
+  bool pictographRun = false;
+  std::size_t regionals = 0;
+  for (std::size_t i = 0; i < size;) {
+    char32_t code = text[i];
+    std::size_t length = 1;
+    if (IsHighSurrogate(text[i]) && i + 1 < size && IsLowSurrogate(text[i + 1])) {
+      code = 0x10000 + ((code - 0xD800) << 10) + (text[i + 1] - 0xDC00u);
+      length = 2;
+      starts[i + 1] = false;
+    }
+    const Joining joining = JoiningOf(code);
+    if (i > 0) {
+      const bool joins =
+          (text[i - 1] == u'\r' && text[i] == u'\n') || joining == Joining::Extend ||
+          joining == Joining::Joiner ||
+          (before == Joining::Joiner && pictographRun && joining == Joining::Pictographic) ||
+          (before == Joining::Regional && joining == Joining::Regional && regionals % 2 == 1) ||
+          (before == Joining::L && (joining == Joining::L || joining == Joining::V ||
+                                    joining == Joining::LV || joining == Joining::LVT)) ||
+          ((before == Joining::LV || before == Joining::V) &&
+           (joining == Joining::V || joining == Joining::T)) ||
+          ((before == Joining::LVT || before == Joining::T) && joining == Joining::T);
+      if (joins)
+        starts[i] = false;
+    }
+    if (joining == Joining::Pictographic)
+      pictographRun = true;
+    else if (joining != Joining::Extend && joining != Joining::Joiner)
+      pictographRun = false;
+    regionals = joining == Joining::Regional ? regionals + 1 : 0;
+    before = joining;
+    i += length;
+  }
+}
+
+// The grapheme boundaries of text[start, end); the marks live on the stack, so that a step
+// needs no memory even when a huge text has taken all of it.
 class Boundaries {
 public:
-  Boundaries(const QString& text, qsizetype start, qsizetype end)
-      : m_start(start),
-        m_finder(QTextBoundaryFinder::Grapheme, QStringView(text).mid(start, end - start),
-                 m_buffer.data(), static_cast<qsizetype>(m_buffer.size())) {}
-  // The boundary after at, or -1 at the end of the stretch.
-  qsizetype after(qsizetype at) {
-    m_finder.setPosition(at - m_start);
-    const qsizetype found = m_finder.toNextBoundary();
-    return found < 0 ? -1 : m_start + found;
+  Boundaries(const Utf16Text& text, TextIndex start, TextIndex end)
+      : m_start(start), m_size(std::min(end - start, platform::kCharacterStretch)) {
+    const std::u16string_view stretch =
+        text.view().substr(static_cast<std::size_t>(start), static_cast<std::size_t>(m_size));
+    platform::MarkCharacterStarts(stretch, m_starts.data());
+    JoinWholeCharacters(stretch, m_starts.data());
   }
-  qsizetype before(qsizetype at) {
-    m_finder.setPosition(at - m_start);
-    const qsizetype found = m_finder.toPreviousBoundary();
-    return found < 0 ? m_start : m_start + found;
+  // The boundary after at, the stretch's end at the latest, or -1 from the end.
+  TextIndex after(TextIndex at) const {
+    for (TextIndex i = at - m_start + 1; i <= m_size; ++i)
+      if (m_starts[static_cast<std::size_t>(i)])
+        return m_start + i;
+    return -1;
+  }
+  TextIndex before(TextIndex at) const {
+    for (TextIndex i = std::min(at - m_start, m_size) - 1; i > 0; --i)
+      if (m_starts[static_cast<std::size_t>(i)])
+        return m_start + i;
+    return m_start;
   }
 
 private:
-  qsizetype m_start;
-  std::array<unsigned char, kLookBack + kLookAhead + 2> m_buffer{};
-  QTextBoundaryFinder m_finder;
+  TextIndex m_start;
+  TextIndex m_size;
+  std::array<bool, platform::kCharacterStretch + 1> m_starts{};
 };
 
 // The characters that end a word move on their own, as in the stock field.
-bool IsWordSeparator(QChar c) {
-  switch (c.unicode()) {
+bool IsWordSeparator(char16_t c) {
+  switch (c) {
   case u'.':
   case u',':
   case u'?':
@@ -107,16 +189,19 @@ bool IsWordSeparator(QChar c) {
   }
 }
 
-bool IsBlank(QChar c) {
-  return c.isSpace();
+bool IsBlank(char16_t c) {
+  // Most of an order is digits and commas, which the back end need not be asked about.
+  if (c >= u'!' && c < 0x80)
+    return false;
+  return platform::IsBlank(c);
 }
 
 // The first letter with a strong direction in text[from, to) outside isolates, or -1; rtl
 // tells its direction.
-qsizetype FindStrong(const QString& text, qsizetype from, qsizetype to, bool& rtl) {
+TextIndex FindStrong(const Utf16Text& text, TextIndex from, TextIndex to, bool& rtl) {
   int isolates = 0;
-  const char16_t* units = reinterpret_cast<const char16_t*>(text.constData());
-  for (qsizetype i = from; i < to; ++i) {
+  const char16_t* units = text.data();
+  for (TextIndex i = from; i < to; ++i) {
     // Digits, blanks, commas and the other characters below 'A' have no strong direction;
     // an order of millions of mice is passed over in blocks of eight of them.
     while (i + 8 <= to) {
@@ -130,32 +215,20 @@ qsizetype FindStrong(const QString& text, qsizetype from, qsizetype to, bool& rt
     if (i >= to)
       break;
     char32_t code = units[i];
-    if (QChar::isHighSurrogate(code) && i + 1 < to && text.at(i + 1).isLowSurrogate())
-      code = QChar::surrogateToUcs4(text.at(i), text.at(i + 1));
-    switch (QChar::direction(code)) {
-    case QChar::DirLRI:
-    case QChar::DirRLI:
-    case QChar::DirFSI:
+    if (IsHighSurrogate(units[i]) && i + 1 < to && IsLowSurrogate(units[i + 1]))
+      code = 0x10000 + ((code - 0xD800) << 10) + (units[i + 1] - 0xDC00u);
+    if (code >= 0x2066 && code <= 0x2068) {
+      // Left-to-right, right-to-left and first-strong isolates.
       ++isolates;
-      break;
-    case QChar::DirPDI:
+    } else if (code == 0x2069) {
+      // The isolate's end.
       isolates = std::max(0, isolates - 1);
-      break;
-    case QChar::DirL:
-      if (isolates == 0) {
-        rtl = false;
+    } else if (code >= 0x41 && isolates == 0) {
+      const platform::StrongDirection direction = platform::StrongDirectionOf(code);
+      if (direction != platform::StrongDirection::None) {
+        rtl = direction == platform::StrongDirection::RightToLeft;
         return i;
       }
-      break;
-    case QChar::DirR:
-    case QChar::DirAL:
-      if (isolates == 0) {
-        rtl = true;
-        return i;
-      }
-      break;
-    default:
-      break;
     }
     if (code > 0xFFFF)
       ++i;
@@ -165,17 +238,17 @@ qsizetype FindStrong(const QString& text, qsizetype from, qsizetype to, bool& rt
 
 } // namespace
 
-bool LineEditModel::startsUndoStep(const QString& typed) {
-  return !typed.isEmpty() && (IsWordSeparator(typed.front()) || IsBlank(typed.front()));
+bool LineEditModel::startsUndoStep(std::u16string_view typed) {
+  return !typed.empty() && (IsWordSeparator(typed.front()) || IsBlank(typed.front()));
 }
 
-QString LineEditModel::selectedText() const {
+Utf16Text LineEditModel::selectedText() const {
   return m_text.mid(selectionStart(), selectionEnd() - selectionStart());
 }
 
-void LineEditModel::setText(const QString& text) {
-  const qsizetype oldCursor = m_cursor;
-  const qsizetype oldAnchor = m_anchor;
+void LineEditModel::setText(const Utf16Text& text) {
+  const TextIndex oldCursor = m_cursor;
+  const TextIndex oldAnchor = m_anchor;
   Change change{true, 0, m_text, text};
   // The only step that can fail is making room in nothing; the rest moves and shares.
   m_text = text;
@@ -186,19 +259,19 @@ void LineEditModel::setText(const QString& text) {
   Report(std::move(change), oldCursor, oldAnchor);
 }
 
-void LineEditModel::setSelection(qsizetype anchor, qsizetype cursor) {
-  const qsizetype oldCursor = m_cursor;
-  const qsizetype oldAnchor = m_anchor;
-  m_anchor = std::clamp<qsizetype>(anchor, 0, m_text.size());
-  m_cursor = std::clamp<qsizetype>(cursor, 0, m_text.size());
+void LineEditModel::setSelection(TextIndex anchor, TextIndex cursor) {
+  const TextIndex oldCursor = m_cursor;
+  const TextIndex oldAnchor = m_anchor;
+  m_anchor = std::clamp<TextIndex>(anchor, 0, m_text.size());
+  m_cursor = std::clamp<TextIndex>(cursor, 0, m_text.size());
   m_lastKind = Kind::Other;
   Report({}, oldCursor, oldAnchor);
 }
 
-void LineEditModel::moveTo(qsizetype position, bool keepAnchor, bool bySelecting) {
-  const qsizetype oldCursor = m_cursor;
-  const qsizetype oldAnchor = m_anchor;
-  m_cursor = std::clamp<qsizetype>(position, 0, m_text.size());
+void LineEditModel::moveTo(TextIndex position, bool keepAnchor, bool bySelecting) {
+  const TextIndex oldCursor = m_cursor;
+  const TextIndex oldAnchor = m_anchor;
+  m_cursor = std::clamp<TextIndex>(position, 0, m_text.size());
   if (!keepAnchor)
     m_anchor = m_cursor;
   // Only a move ends a run of typing or deleting; staying put, as a drop at the cursor does,
@@ -211,27 +284,27 @@ void LineEditModel::moveTo(qsizetype position, bool keepAnchor, bool bySelecting
 }
 
 void LineEditModel::selectAll() {
-  const qsizetype oldCursor = m_cursor;
-  const qsizetype oldAnchor = m_anchor;
+  const TextIndex oldCursor = m_cursor;
+  const TextIndex oldAnchor = m_anchor;
   m_anchor = 0;
   m_cursor = m_text.size();
-  if (!m_text.isEmpty())
+  if (!m_text.empty())
     m_lastKind = Kind::Other;
   Change change;
   change.bySelecting = true;
   Report(std::move(change), oldCursor, oldAnchor);
 }
 
-void LineEditModel::selectWordAt(qsizetype position) {
+void LineEditModel::selectWordAt(TextIndex position) {
   // As the stock field does: the word that starts at or around the position after it, and
   // without the blanks the word move would step over.
-  const qsizetype at = std::clamp<qsizetype>(position, 0, m_text.size());
-  const qsizetype start = previousWord(std::min(at + 1, m_text.size()));
-  qsizetype end = nextWord(start);
-  while (end > at && end > start && IsBlank(m_text.at(end - 1)))
+  const TextIndex at = std::clamp<TextIndex>(position, 0, m_text.size());
+  const TextIndex start = previousWord(std::min(at + 1, m_text.size()));
+  TextIndex end = nextWord(start);
+  while (end > at && end > start && IsBlank(m_text[end - 1]))
     --end;
-  const qsizetype oldCursor = m_cursor;
-  const qsizetype oldAnchor = m_anchor;
+  const TextIndex oldCursor = m_cursor;
+  const TextIndex oldAnchor = m_anchor;
   m_anchor = start;
   m_cursor = end;
   if (start != oldCursor || end != start)
@@ -242,7 +315,7 @@ void LineEditModel::selectWordAt(qsizetype position) {
 }
 
 void LineEditModel::MoveCharacter(bool forward, bool keepAnchor, bool towardsEnd) {
-  if (hasSelection() && !keepAnchor) {
+  if (hasSelection() && !keepAnchor && m_arrowsFromSelection == ArrowsFromSelection::Collapse) {
     // Right collapses to the selection's end and Left to its start, in either direction.
     moveTo(towardsEnd ? selectionEnd() : selectionStart(), false);
     return;
@@ -250,13 +323,13 @@ void LineEditModel::MoveCharacter(bool forward, bool keepAnchor, bool towardsEnd
   moveTo(forward ? nextCharacter(m_cursor) : previousCharacter(m_cursor), keepAnchor);
 }
 
-void LineEditModel::insert(const QString& text, bool typed) {
+void LineEditModel::insert(const Utf16Text& text, bool typed) {
   Replace(selectionStart(), selectionEnd(), text, typed ? Kind::Typing : Kind::Other);
 }
 
 void LineEditModel::removeSelection() {
   if (hasSelection())
-    Replace(selectionStart(), selectionEnd(), QString(), Kind::SelectionTaken);
+    Replace(selectionStart(), selectionEnd(), Utf16Text(), Kind::SelectionTaken);
 }
 
 void LineEditModel::backspace() {
@@ -264,8 +337,8 @@ void LineEditModel::backspace() {
     DeleteTo(m_cursor);
     return;
   }
-  qsizetype to = m_cursor - 1;
-  if (to > 0 && m_text.at(to).isLowSurrogate() && m_text.at(to - 1).isHighSurrogate())
+  TextIndex to = m_cursor - 1;
+  if (to > 0 && IsLowSurrogate(m_text[to]) && IsHighSurrogate(m_text[to - 1]))
     --to;
   DeleteTo(to);
 }
@@ -282,25 +355,25 @@ void LineEditModel::deleteWordForward() {
   DeleteWordTo(nextWord(m_cursor));
 }
 
-void LineEditModel::DeleteWordTo(qsizetype position) {
+void LineEditModel::DeleteWordTo(TextIndex position) {
   // As the stock field does it: the selection is extended to position and taken out; where
   // that selects nothing, only the cursor moves.
-  const qsizetype from = std::min(m_anchor, position);
-  const qsizetype to = std::max(m_anchor, position);
+  const TextIndex from = std::min(m_anchor, position);
+  const TextIndex to = std::max(m_anchor, position);
   if (from == to)
     moveTo(position, true, false);
   else
-    Replace(from, to, QString(), Kind::SelectionTaken, m_anchor, position);
+    Replace(from, to, Utf16Text(), Kind::SelectionTaken, m_anchor, position);
 }
 
-void LineEditModel::DeleteTo(qsizetype position) {
+void LineEditModel::DeleteTo(TextIndex position) {
   if (hasSelection()) {
     removeSelection();
     return;
   }
   // Taken out from the cursor to position, which is not a selection for undo.
   if (position != m_cursor)
-    Replace(std::min(position, m_cursor), std::max(position, m_cursor), QString(),
+    Replace(std::min(position, m_cursor), std::max(position, m_cursor), Utf16Text(),
             position < m_cursor ? Kind::Backspacing : Kind::Deleting);
 }
 
@@ -324,12 +397,12 @@ void LineEditModel::Step(std::vector<Edit>& from, std::vector<Edit>& to, bool fo
   m_lastKind = Kind::Other;
 }
 
-void LineEditModel::Replace(qsizetype from, qsizetype to, const QString& text, Kind kind,
-                            qsizetype anchorBefore, qsizetype cursorBefore) {
+void LineEditModel::Replace(TextIndex from, TextIndex to, const Utf16Text& text, Kind kind,
+                            TextIndex anchorBefore, TextIndex cursorBefore) {
   // Memory may run out anywhere before the text changes, which leaves everything as it was.
   Edit edit{from, m_text.mid(from, to - from), text, anchorBefore < 0 ? m_anchor : anchorBefore,
             cursorBefore < 0 ? m_cursor : cursorBefore};
-  if (edit.removed.isEmpty() && edit.inserted.isEmpty())
+  if (edit.removed.empty() && edit.inserted.empty())
     return;
   // A run of typing, of Backspace or of Delete without a move between goes on one undo step,
   // and so does such a run after a selection was taken out, as in the stock field. But a
@@ -342,16 +415,16 @@ void LineEditModel::Replace(qsizetype from, qsizetype to, const QString& text, K
                    : &m_undo.back();
   bool extends = false;
   if (last) {
-    const qsizetype lastEnd = last->position + last->inserted.size();
+    const TextIndex lastEnd = last->position + last->inserted.size();
     switch (kind) {
     case Kind::Typing:
-      extends = edit.removed.isEmpty() && lastEnd == from && !startsUndoStep(text);
+      extends = edit.removed.empty() && lastEnd == from && !startsUndoStep(text);
       break;
     case Kind::Backspacing:
-      extends = last->inserted.isEmpty() && to == last->position;
+      extends = last->inserted.empty() && to == last->position;
       break;
     case Kind::Deleting:
-      extends = last->inserted.isEmpty() && from == last->position;
+      extends = last->inserted.empty() && from == last->position;
       break;
     case Kind::Other:
     case Kind::SelectionTaken:
@@ -359,7 +432,7 @@ void LineEditModel::Replace(qsizetype from, qsizetype to, const QString& text, K
     }
   }
   // The joined text is made before anything changes.
-  QString joined;
+  Utf16Text joined;
   if (extends) {
     if (kind == Kind::Typing)
       joined = last->inserted + text;
@@ -383,21 +456,21 @@ void LineEditModel::Replace(qsizetype from, qsizetype to, const QString& text, K
 }
 
 void LineEditModel::Apply(const Edit& edit, bool forward, bool bySelecting) {
-  const QString& gone = forward ? edit.removed : edit.inserted;
-  const QString& coming = forward ? edit.inserted : edit.removed;
-  const qsizetype oldCursor = m_cursor;
-  const qsizetype oldAnchor = m_anchor;
-  // QString::replace allocates before it changes anything, so a failure leaves the text
+  const Utf16Text& gone = forward ? edit.removed : edit.inserted;
+  const Utf16Text& coming = forward ? edit.inserted : edit.removed;
+  const TextIndex oldCursor = m_cursor;
+  const TextIndex oldAnchor = m_anchor;
+  // Utf16Text::replace allocates before it changes anything, so a failure leaves the text
   // whole; nothing after it allocates.
   // An edit of the whole text shares the new text instead of copying it, so that an order of
   // millions of mice pasted into the field is held once, by the field and its undo step.
-  // A pure insertion or removal goes through insert and remove, which at the text's start
-  // use the room Qt keeps before it instead of moving the whole text.
+  // A pure insertion or removal goes through insert and remove, which use the room the text
+  // keeps before and after it instead of moving the whole text.
   if (edit.position == 0 && gone.size() == m_text.size())
     m_text = coming;
-  else if (gone.isEmpty())
+  else if (gone.empty())
     m_text.insert(edit.position, coming);
-  else if (coming.isEmpty())
+  else if (coming.empty())
     m_text.remove(edit.position, gone.size());
   else
     m_text.replace(edit.position, gone.size(), coming);
@@ -410,13 +483,13 @@ void LineEditModel::Apply(const Edit& edit, bool forward, bool bySelecting) {
   Report(std::move(change), oldCursor, oldAnchor);
 }
 
-void LineEditModel::UpdateDirection(qsizetype position, qsizetype removed, qsizetype inserted) {
+void LineEditModel::UpdateDirection(TextIndex position, TextIndex removed, TextIndex inserted) {
   // Only an edit before the first strong letter can change it, and then the inserted text,
   // or without a strong letter there, the text after it, holds the new one.
   if (m_firstStrong >= 0 && m_firstStrong < position)
     return;
   bool rtl = false;
-  const qsizetype found = FindStrong(m_text, position, position + inserted, rtl);
+  const TextIndex found = FindStrong(m_text, position, position + inserted, rtl);
   if (found >= 0) {
     m_firstStrong = found;
     m_firstStrongIsRtl = rtl;
@@ -427,7 +500,7 @@ void LineEditModel::UpdateDirection(qsizetype position, qsizetype removed, qsize
   }
 }
 
-void LineEditModel::Report(Change change, qsizetype oldCursor, qsizetype oldAnchor) {
+void LineEditModel::Report(Change change, TextIndex oldCursor, TextIndex oldAnchor) {
   change.cursorMoved = m_cursor != oldCursor;
   change.selectionChanged = selectionStart() != std::min(oldCursor, oldAnchor) ||
                             selectionEnd() != std::max(oldCursor, oldAnchor);
@@ -437,16 +510,14 @@ void LineEditModel::Report(Change change, qsizetype oldCursor, qsizetype oldAnch
     m_listener(change);
 }
 
-qsizetype LineEditModel::nextCharacter(qsizetype position) const {
+TextIndex LineEditModel::nextCharacter(TextIndex position) const {
   if (position >= m_text.size())
     return m_text.size();
-  const qsizetype start = StretchStart(m_text, position);
-  for (qsizetype ahead = kLookAhead;; ahead *= 2) {
-    const qsizetype end = std::min(m_text.size(), position + std::min(ahead, kLongestCharacter));
-    // The stretch's buffer holds kLookBack + kLookAhead characters; a longer one is rare and
-    // lets the finder take memory of its own.
+  const TextIndex start = StretchStart(m_text, position);
+  for (TextIndex ahead = kLookAhead;; ahead *= 2) {
+    const TextIndex end = std::min(m_text.size(), position + std::min(ahead, kLongestCharacter));
     Boundaries boundaries(m_text, start, end);
-    const qsizetype found = boundaries.after(position);
+    const TextIndex found = boundaries.after(position);
     // A boundary found at the stretch's end may lie further on.
     if (found >= 0 && (found < end || end == m_text.size() || ahead >= kLongestCharacter))
       return found;
@@ -455,40 +526,40 @@ qsizetype LineEditModel::nextCharacter(qsizetype position) const {
   }
 }
 
-qsizetype LineEditModel::previousCharacter(qsizetype position) const {
+TextIndex LineEditModel::previousCharacter(TextIndex position) const {
   if (position <= 0)
     return 0;
   position = std::min(position, m_text.size());
   // The stretch goes on past position, so that from inside a character its start is found.
-  const qsizetype start = StretchStart(m_text, position - 1);
+  const TextIndex start = StretchStart(m_text, position - 1);
   Boundaries boundaries(m_text, start, std::min(m_text.size(), position + kLookAhead));
   return boundaries.before(position);
 }
 
-qsizetype LineEditModel::nextWord(qsizetype position) const {
-  qsizetype i = std::clamp<qsizetype>(position, 0, m_text.size());
-  const qsizetype size = m_text.size();
-  if (i < size && IsWordSeparator(m_text.at(i))) {
-    while (i < size && IsWordSeparator(m_text.at(i)))
+TextIndex LineEditModel::nextWord(TextIndex position) const {
+  TextIndex i = std::clamp<TextIndex>(position, 0, m_text.size());
+  const TextIndex size = m_text.size();
+  if (i < size && IsWordSeparator(m_text[i])) {
+    while (i < size && IsWordSeparator(m_text[i]))
       ++i;
   } else {
-    while (i < size && !IsBlank(m_text.at(i)) && !IsWordSeparator(m_text.at(i)))
+    while (i < size && !IsBlank(m_text[i]) && !IsWordSeparator(m_text[i]))
       ++i;
   }
-  while (i < size && IsBlank(m_text.at(i)))
+  while (i < size && IsBlank(m_text[i]))
     ++i;
   return i;
 }
 
-qsizetype LineEditModel::previousWord(qsizetype position) const {
-  qsizetype i = std::clamp<qsizetype>(position, 0, m_text.size());
-  while (i > 0 && IsBlank(m_text.at(i - 1)))
+TextIndex LineEditModel::previousWord(TextIndex position) const {
+  TextIndex i = std::clamp<TextIndex>(position, 0, m_text.size());
+  while (i > 0 && IsBlank(m_text[i - 1]))
     --i;
-  if (i > 0 && IsWordSeparator(m_text.at(i - 1))) {
-    while (i > 0 && IsWordSeparator(m_text.at(i - 1)))
+  if (i > 0 && IsWordSeparator(m_text[i - 1])) {
+    while (i > 0 && IsWordSeparator(m_text[i - 1]))
       --i;
   } else {
-    while (i > 0 && !IsBlank(m_text.at(i - 1)) && !IsWordSeparator(m_text.at(i - 1)))
+    while (i > 0 && !IsBlank(m_text[i - 1]) && !IsWordSeparator(m_text[i - 1]))
       --i;
   }
   return i;

@@ -87,6 +87,19 @@ constexpr qsizetype kContext = 32;
 // Beyond it only the stretch in sight is, which keeps a keystroke in an order of millions quick.
 constexpr qsizetype kWholeLine = 1024;
 
+// What the clipboard offers to paste: its text, or nothing when it holds none.
+std::optional<Utf16Text> Offered(QClipboard::Mode mode) {
+  const QMimeData* data = QGuiApplication::clipboard()->mimeData(mode);
+  if (!data || !data->hasText())
+    return std::nullopt;
+  return FromQt(QGuiApplication::clipboard()->text(mode));
+}
+
+// The Qt string that a text lent by FromQt reads.
+struct LentString {
+  QString text;
+};
+
 } // namespace
 
 struct LineEditor::Slice {
@@ -127,6 +140,27 @@ struct LineEditor::Slice {
   }
 };
 
+Utf16Text FromQt(const QString& text) {
+  if (text.isEmpty())
+    return {};
+  auto lent = std::make_shared<const LentString>(LentString{text});
+  const auto* data = reinterpret_cast<const char16_t*>(lent->text.constData());
+  const qsizetype size = lent->text.size();
+  return Utf16Text::Lend(data, size, std::move(lent));
+}
+
+QString ToQString(const Utf16Text& text) {
+  // In this back end only FromQt lends memory, so a lender is always a LentString; it is handed
+  // back when the text is all of it.
+  if (const auto& lender = text.lender()) {
+    const auto* lent = static_cast<const LentString*>(lender.get());
+    if (lent->text.size() == text.size() &&
+        reinterpret_cast<const char16_t*>(lent->text.constData()) == text.data())
+      return lent->text;
+  }
+  return ToQt(text).toString();
+}
+
 LineEditor::LineEditor(QWidget* parent) : QWidget(parent) {
   setFocusPolicy(Qt::StrongFocus);
   setAttribute(Qt::WA_InputMethodEnabled);
@@ -143,7 +177,7 @@ void LineEditor::setText(const QString& text) {
   m_lineScroll = 0;
   m_first = 0;
   m_scroll = 0;
-  m_model.setText(text);
+  m_model.setText(FromQt(text));
 }
 
 void LineEditor::setSelection(int anchor, int cursor) {
@@ -156,15 +190,15 @@ void LineEditor::selectAll() {
 }
 
 void LineEditor::insert(const QString& text) {
-  fw::CallHandler([&] { m_model.insert(text); });
+  fw::CallHandler([&] { m_model.insert(FromQt(text)); });
 }
 
 void LineEditor::Changed(const LineEditModel::Change& change) {
   if (QAccessible::isActive()) {
     // Told after the change, so that a client reading the text on the event sees the new one.
     if (change.text) {
-      QAccessibleTextUpdateEvent changed(this, static_cast<int>(change.position), change.removed,
-                                         change.inserted);
+      QAccessibleTextUpdateEvent changed(this, static_cast<int>(change.position),
+                                         ToQString(change.removed), ToQString(change.inserted));
       Notify(changed);
     }
     if (change.selectionChanged) {
@@ -240,10 +274,10 @@ void LineEditor::redo() {
 void LineEditor::cut() {
   // What could not be copied is not taken out either.
   fw::CallHandler([this] {
-    if (!m_model.hasSelection())
-      return;
-    QGuiApplication::clipboard()->setText(selectedText());
-    m_model.removeSelection();
+    m_model.cut([](const Utf16Text& selected) {
+      QGuiApplication::clipboard()->setText(ToQString(selected));
+      return true;
+    });
   });
 }
 
@@ -255,46 +289,39 @@ void LineEditor::copy() const {
 }
 
 void LineEditor::paste() {
-  fw::CallHandler([this] {
-    const QString pasted = QGuiApplication::clipboard()->text();
-    if (!pasted.isEmpty() || m_model.hasSelection())
-      m_model.insert(pasted);
-  });
+  fw::CallHandler([this] { m_model.paste(Offered(QClipboard::Clipboard)); });
 }
 
 void LineEditor::PastePrimary() {
   QClipboard* clipboard = QGuiApplication::clipboard();
   if (!clipboard->supportsSelection())
     return;
-  fw::CallHandler([&] {
-    const QString primary = clipboard->text(QClipboard::Selection);
-    if (!primary.isEmpty() || m_model.hasSelection())
-      m_model.insert(primary);
-  });
+  fw::CallHandler([&] { m_model.paste(Offered(QClipboard::Selection)); });
 }
 
 QMenu* LineEditor::createStandardContextMenu() {
   auto* menu = new QMenu(this);
-  menu->addAction(MenuText("&Undo", QKeySequence::Undo), this, &LineEditor::undo)
-      ->setEnabled(m_model.canUndo());
-  menu->addAction(MenuText("&Redo", QKeySequence::Redo), this, &LineEditor::redo)
-      ->setEnabled(m_model.canRedo());
-  menu->addSeparator();
-  menu->addAction(MenuText("Cu&t", QKeySequence::Cut), this, &LineEditor::cut)
-      ->setEnabled(m_model.hasSelection());
-  menu->addAction(MenuText("&Copy", QKeySequence::Copy), this, &LineEditor::copy)
-      ->setEnabled(m_model.hasSelection());
   // Asking whether there is text does not convert it, which a huge text would make costly.
   const QMimeData* offered = QGuiApplication::clipboard()->mimeData();
+  const LineEditModel::EditMenu enabled = m_model.editMenu(offered && offered->hasText());
+  menu->addAction(MenuText("&Undo", QKeySequence::Undo), this, &LineEditor::undo)
+      ->setEnabled(enabled.undo);
+  menu->addAction(MenuText("&Redo", QKeySequence::Redo), this, &LineEditor::redo)
+      ->setEnabled(enabled.redo);
+  menu->addSeparator();
+  menu->addAction(MenuText("Cu&t", QKeySequence::Cut), this, &LineEditor::cut)
+      ->setEnabled(enabled.cut);
+  menu->addAction(MenuText("&Copy", QKeySequence::Copy), this, &LineEditor::copy)
+      ->setEnabled(enabled.copy);
   menu->addAction(MenuText("&Paste", QKeySequence::Paste), this, &LineEditor::paste)
-      ->setEnabled(offered && offered->hasText());
+      ->setEnabled(enabled.paste);
   menu->addAction(QCoreApplication::translate("QLineEdit", "Delete"), this,
                   [this] { fw::CallHandler([this] { m_model.removeSelection(); }); })
-      ->setEnabled(m_model.hasSelection());
+      ->setEnabled(enabled.erase);
   menu->addSeparator();
   menu->addAction(MenuText("Select All", QKeySequence::SelectAll), this,
                   [this] { m_model.selectAll(); })
-      ->setEnabled(!m_model.text().isEmpty());
+      ->setEnabled(enabled.selectAll);
   return menu;
 }
 
@@ -325,7 +352,7 @@ void LineEditor::changeEvent(QEvent* event) {
 }
 
 std::unique_ptr<LineEditor::Slice> LineEditor::Layout(qsizetype from, qsizetype margin) const {
-  const QString& text = m_model.text();
+  const Utf16Text& text = m_model.text();
   const qsizetype size = text.size();
   // No character in sight is narrower than a pixel, but for marks on others and joiners.
   const qsizetype inSight = TextArea().width() + 1;
@@ -337,17 +364,17 @@ std::unique_ptr<LineEditor::Slice> LineEditor::Layout(qsizetype from, qsizetype 
     // word of a joining script at the edge is shaped as a whole.
     start = std::clamp<qsizetype>(from - margin - kContext, 0, size);
     start = m_model.previousCharacter(m_model.nextCharacter(start));
-    for (qsizetype i = 0; i < kContext && start > 0 && text.at(start - 1).unicode() >= 0x80; ++i)
+    for (qsizetype i = 0; i < kContext && start > 0 && text[start - 1] >= 0x80; ++i)
       start = m_model.previousCharacter(start);
     end = std::clamp<qsizetype>(from + inSight + margin + kContext, 0, size);
     end = m_model.nextCharacter(m_model.previousCharacter(end));
-    for (qsizetype i = 0; i < kContext && end < size && text.at(end).unicode() >= 0x80; ++i)
+    for (qsizetype i = 0; i < kContext && end < size && text[end] >= 0x80; ++i)
       end = m_model.nextCharacter(end);
   }
   slice->start = start;
   slice->end = end;
 
-  QString shown = text.mid(start, end - start);
+  QString shown = ToQt(text).mid(start, end - start).toString();
   ShowControlsAsBlanks(shown);
   const qsizetype cursor = m_model.cursor();
   QList<QTextLayout::FormatRange> formats;
@@ -540,7 +567,7 @@ bool LineEditor::RunKey(QKeyEvent* event) {
   // Enter, Esc, Tab, F1 and the rest are the dialog's.
   if (!IsTypable(event->text()) || !IsTyping(event->modifiers()))
     return false;
-  fw::CallHandler([&] { m_model.insert(event->text(), true); });
+  fw::CallHandler([&] { m_model.insert(FromQt(event->text()), true); });
   return true;
 }
 
@@ -578,7 +605,7 @@ void LineEditor::inputMethodEvent(QInputMethodEvent* event) {
       m_model.setSelection(from, from + event->replacementLength());
     }
     if (!event->commitString().isEmpty() || event->replacementLength() > 0)
-      m_model.insert(event->commitString(), true);
+      m_model.insert(FromQt(event->commitString()), true);
     // A selection the input method asks for, from its start to the cursor at its end, in the
     // text as it is after the commit; an empty one places the cursor.
     for (const QInputMethodEvent::Attribute& attribute : event->attributes()) {
@@ -639,21 +666,22 @@ QVariant LineEditor::inputMethodQuery(Qt::InputMethodQuery query) const {
     return static_cast<int>(std::clamp<qsizetype>(position - base, 0, length));
   }
   case Qt::ImSurroundingText:
-    return m_model.text().mid(std::max<qsizetype>(0, m_model.cursor() - kSurrounding),
-                              2 * kSurrounding);
+    return textView()
+        .mid(std::max<qsizetype>(0, m_model.cursor() - kSurrounding), 2 * kSurrounding)
+        .toString();
   case Qt::ImAbsolutePosition:
     return static_cast<int>(m_model.cursor());
   case Qt::ImTextBeforeCursor: {
     const qsizetype from = std::max<qsizetype>(0, m_model.cursor() - kSurrounding);
-    return m_model.text().mid(from, m_model.cursor() - from);
+    return textView().mid(from, m_model.cursor() - from).toString();
   }
   case Qt::ImTextAfterCursor:
-    return m_model.text().mid(m_model.cursor(), kSurrounding);
+    return textView().mid(m_model.cursor(), kSurrounding).toString();
   case Qt::ImCurrentSelection: {
     // The part of the selection among the characters handed out around the cursor.
     const qsizetype from = std::max(m_model.selectionStart(), m_model.cursor() - kSurrounding);
     const qsizetype to = std::min(m_model.selectionEnd(), m_model.cursor() + kSurrounding);
-    return from < to ? m_model.text().mid(from, to - from) : QString();
+    return from < to ? textView().mid(from, to - from).toString() : QString();
   }
   default:
     return QWidget::inputMethodQuery(query);
@@ -726,7 +754,7 @@ void LineEditor::dropEvent(QDropEvent* event) {
     const QString dropped = event->mimeData()->text();
     m_model.moveTo(PositionAt(event->position().toPoint().x()), false, false);
     // Typing on after a drop goes on its undo step, as in the stock field.
-    m_model.insert(dropped, true);
+    m_model.insert(FromQt(dropped), true);
     event->acceptProposedAction();
   });
 }

@@ -8,14 +8,25 @@
 #include <QElapsedTimer>
 #include <QPoint>
 #include <QString>
+#include <QStringView>
 #include <QTextLayout>
 #include <QWidget>
 
 #include <memory>
+#include <optional>
 
 class QMenu;
 
 namespace fw {
+
+// The model's text as Qt reads it, without a copy.
+inline QStringView ToQt(const Utf16Text& text) {
+  return {text.data(), static_cast<qsizetype>(text.size())};
+}
+// A Qt string for the model, sharing its memory: an order pasted whole is held once.
+Utf16Text FromQt(const QString& text);
+// The model's text as a Qt string: the one it was made from when it shares one, else a copy.
+QString ToQString(const Utf16Text& text);
 
 class LineEditor : public QWidget {
   Q_OBJECT
@@ -24,7 +35,9 @@ public:
   explicit LineEditor(QWidget* parent = nullptr);
   ~LineEditor() override;
 
-  QString text() const { return m_model.text(); }
+  QString text() const { return ToQString(m_model.text()); }
+  // The text without a copy, for looking at parts of it.
+  QStringView textView() const { return ToQt(m_model.text()); }
   // The text, cursor and character boundaries, for the field's object for screen readers.
   const LineEditModel& model() const { return m_model; }
   void setFrame(bool frame) {
@@ -38,7 +51,7 @@ public:
   bool hasSelectedText() const { return m_model.hasSelection(); }
   int selectionStart() const { return static_cast<int>(m_model.selectionStart()); }
   int selectionEnd() const { return static_cast<int>(m_model.selectionEnd()); }
-  QString selectedText() const { return m_model.selectedText(); }
+  QString selectedText() const { return ToQString(m_model.selectedText()); }
   // Selects from anchor to cursor; equal positions just place the cursor.
   void setSelection(int anchor, int cursor);
   void selectAll();

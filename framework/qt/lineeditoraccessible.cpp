@@ -31,7 +31,7 @@ public:
                : position;
   }
   std::vector<std::size_t> boundaries(TextSpan stretch, TextUnit unit) const override {
-    const QStringView text(m_model.text());
+    const QStringView text = ToQt(m_model.text());
     return QtBoundaries(text.sliced(static_cast<qsizetype>(stretch.start),
                                     static_cast<qsizetype>(stretch.end - stretch.start)),
                         stretch.start, unit);
@@ -117,7 +117,7 @@ QString LineEditorAccessible::text(int startOffset, int endOffset) const {
   const qsizetype from = std::clamp<qsizetype>(startOffset, 0, reach);
   const qsizetype to = std::clamp<qsizetype>(endOffset, from, reach);
   CountAccessibleCharacters(static_cast<std::size_t>(to - from));
-  return editor()->model().text().mid(from, to - from);
+  return editor()->textView().mid(from, to - from).toString();
 }
 
 QString LineEditorAccessible::Answer(PieceQuestion question, int offset,

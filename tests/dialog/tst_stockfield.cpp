@@ -627,14 +627,14 @@ bool StartsUndoStep(const Action& action) {
   if (action.kind == Action::Type) {
     for (qsizetype i = 0; i < action.text.size(); ++i) {
       const qsizetype length = action.text.at(i).isHighSurrogate() ? 2 : 1;
-      if (fw::LineEditModel::startsUndoStep(action.text.mid(i, length)))
+      if (fw::LineEditModel::startsUndoStep(fw::FromQt(action.text.mid(i, length))))
         return true;
       i += length - 1;
     }
     return false;
   }
   return (action.kind == Action::Commit || action.kind == Action::Drop) &&
-         fw::LineEditModel::startsUndoStep(action.text);
+         fw::LineEditModel::startsUndoStep(fw::FromQt(action.text));
 }
 
 bool IsUndoOrRedo(const Action& action) {
