@@ -1,5 +1,7 @@
-// Editing keeps a cursor, an anchor and the first character in sight; painting and hit
-// testing measure from there, so their cost depends on the width of the field, not the text.
+// The field's window: keys, mouse, clipboard and input methods become operations of the edit
+// model, and painting and hit testing measure from the first character in sight, so their cost
+// depends on the width of the field, not the length of the text. What Windows users know from
+// the system's field and the model leaves to each view is kept in the named rules below.
 #include "win32lineedit.h"
 
 #include "../exceptions.h"
@@ -11,23 +13,13 @@
 #include <algorithm>
 #include <cstring>
 #include <cwchar>
+#include <memory>
 #include <new>
+#include <optional>
 
 namespace fw {
 
 namespace {
-
-// What word moves and double clicks treat as one run, as the Linux field does: blanks are
-// stepped over, and punctuation such as a comma is a word of its own.
-enum class Run { Blank, Word, Punctuation };
-Run RunOf(wchar_t c) {
-  if (c == L' ' || c == L'\t' || c == L'\r' || c == L'\n' || c == 0x00A0 || c == 0x3000)
-    return Run::Blank;
-  return IsCharAlphaNumericW(c) || c == L'_' ? Run::Word : Run::Punctuation;
-}
-
-// Characters of room kept after a text that replaces the whole field.
-constexpr std::size_t kTypingRoom = 4096;
 
 bool IsHighSurrogate(wchar_t c) {
   return c >= 0xD800 && c < 0xDC00;
@@ -40,6 +32,10 @@ bool IsDown(int key) {
   return GetKeyState(key) < 0;
 }
 
+std::u16string_view Units(std::wstring_view text) {
+  return {reinterpret_cast<const char16_t*>(text.data()), text.size()};
+}
+
 // The context menu's commands, with the words of the system's German edit menu.
 enum MenuCommand : UINT {
   kMenuUndo = 1,
@@ -50,6 +46,10 @@ enum MenuCommand : UINT {
   kMenuDelete,
   kMenuSelectAll
 };
+
+// The timer that scrolls while the mouse is held past an edge, and how often it ticks.
+constexpr UINT_PTR kAutoscrollTimer = 1;
+constexpr UINT kAutoscrollInterval = 100;
 
 LRESULT CALLBACK LineEditProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_NCCREATE) {
@@ -97,6 +97,10 @@ void RegisterLineEditClass() {
 }
 
 Win32LineEdit::Win32LineEdit(HWND window) : m_window(window) {
+  // Named rule: Left and Right step on from the cursor even with a selection, as in the
+  // system's field.
+  m_model.setArrowsFromSelection(LineEditModel::ArrowsFromSelection::StepFromCursor);
+  m_model.setListener([this](const LineEditModel::Change& change) { Changed(change); });
   MeasureFont();
 }
 
@@ -132,9 +136,10 @@ std::wstring Win32LineEdit::LabelText() const {
 }
 
 void Win32LineEdit::ReplaceAll(std::wstring_view text) {
-  m_anchor = 0;
-  m_cursor = m_text.size();
-  ReplaceSelection(text);
+  CallHandler([&] {
+    m_model.selectAll();
+    m_model.insert(Utf16Text(Units(text)));
+  });
 }
 
 LRESULT Win32LineEdit::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -144,23 +149,27 @@ LRESULT Win32LineEdit::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     // the focus comes by keyboard, so that typing replaces the old order.
     return DLGC_WANTCHARS | DLGC_WANTARROWS | DLGC_HASSETSEL;
   case WM_SETTEXT:
-    CallHandler([&] { SetText(lParam ? reinterpret_cast<const wchar_t*>(lParam) : L""); });
+    CallHandler([&] {
+      const std::wstring_view text = lParam ? reinterpret_cast<const wchar_t*>(lParam) : L"";
+      m_first = 0;
+      m_model.setText(Utf16Text(Units(text)));
+    });
     return TRUE;
   case WM_GETTEXT: {
     if (wParam == 0)
       return 0;
-    const std::size_t count = std::min<std::size_t>(m_text.size(), wParam - 1);
+    const std::wstring_view text = this->text();
+    const std::size_t count = std::min<std::size_t>(text.size(), wParam - 1);
     auto* out = reinterpret_cast<wchar_t*>(lParam);
-    std::wmemcpy(out, m_text.data(), count);
+    std::wmemcpy(out, text.data(), count);
     out[count] = L'\0';
     return static_cast<LRESULT>(count);
   }
   case WM_GETTEXTLENGTH:
-    return static_cast<LRESULT>(m_text.size());
+    return static_cast<LRESULT>(m_model.text().size());
   case WM_SETFONT:
     m_font = reinterpret_cast<HFONT>(wParam);
     MeasureFont();
-    m_first = std::min(m_first, m_text.size());
     EnsureCursorVisible();
     if (m_focused) {
       DestroyCaret();
@@ -186,34 +195,29 @@ LRESULT Win32LineEdit::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
   case EM_SETSEL: {
     const auto start = static_cast<INT_PTR>(wParam);
     const auto end = static_cast<INT_PTR>(lParam);
-    if (start < 0) {
-      MoveCursor(m_cursor, false);
-      return 0;
-    }
-    m_anchor = std::min<std::size_t>(static_cast<std::size_t>(start), m_text.size());
-    MoveCursor(end < 0 ? m_text.size()
-                       : std::min<std::size_t>(static_cast<std::size_t>(end), m_text.size()),
-               true);
+    if (start < 0)
+      m_model.setSelection(m_model.cursor(), m_model.cursor());
+    else
+      m_model.setSelection(start, end < 0 ? m_model.text().size() : end);
     return 0;
   }
   case EM_REPLACESEL:
-    ReplaceSelection(lParam ? reinterpret_cast<const wchar_t*>(lParam) : L"");
-    if (!wParam) {
-      m_undo.clear();
-      m_redo.clear();
-    }
+    CallHandler([&] {
+      m_model.insert(Utf16Text(Units(lParam ? reinterpret_cast<const wchar_t*>(lParam) : L"")));
+    });
+    if (!wParam)
+      m_model.forgetUndo();
     return 0;
   case EM_UNDO:
   case WM_UNDO: {
-    const bool could = !m_undo.empty();
-    Undo();
+    const bool could = m_model.canUndo();
+    CallHandler([this] { m_model.undo(); });
     return could;
   }
   case EM_CANUNDO:
-    return !m_undo.empty();
+    return m_model.canUndo();
   case EM_EMPTYUNDOBUFFER:
-    m_undo.clear();
-    m_redo.clear();
+    m_model.forgetUndo();
     return 0;
   case EM_SETLIMITTEXT:
     // The field has no limit on its length.
@@ -222,7 +226,7 @@ LRESULT Win32LineEdit::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     // Only for characters in sight; the others are not laid out.
     const auto index = static_cast<std::size_t>(wParam);
     const RECT area = TextArea();
-    if (index < m_first || index > m_text.size())
+    if (index < m_first || index > static_cast<std::size_t>(m_model.text().size()))
       return -1;
     const int x = XOf(index);
     return x > area.right ? -1 : MAKELRESULT(x, area.top);
@@ -231,13 +235,16 @@ LRESULT Win32LineEdit::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     Cut();
     return 0;
   case WM_COPY:
-    Copy();
+    CallHandler([this] {
+      if (m_model.hasSelection())
+        Copy(m_model.selectedText());
+    });
     return 0;
   case WM_PASTE:
     Paste();
     return 0;
   case WM_CLEAR:
-    ReplaceSelection(L"");
+    CallHandler([this] { m_model.removeSelection(); });
     return 0;
   case WM_KEYDOWN:
     if (KeyDown(wParam))
@@ -246,7 +253,7 @@ LRESULT Win32LineEdit::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
   case WM_SYSKEYDOWN:
     // Alt+Backspace is undo in the system's fields.
     if (wParam == VK_BACK && (lParam & (1 << 29))) {
-      Undo();
+      CallHandler([this] { m_model.undo(); });
       return 0;
     }
     break;
@@ -265,7 +272,7 @@ LRESULT Win32LineEdit::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     PlaceCaret();
     break;
   case WM_IME_COMPOSITION:
-    // A finished composition goes in as one edit, which one undo takes back.
+    // A finished composition is typed, and goes on the typing step as keys do.
     if (lParam & GCS_RESULTSTR) {
       if (HIMC context = ImmGetContext(m_window)) {
         CallHandler([&] {
@@ -274,7 +281,7 @@ LRESULT Win32LineEdit::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
             std::wstring result(static_cast<std::size_t>(bytes) / sizeof(wchar_t), L'\0');
             ImmGetCompositionStringW(context, GCS_RESULTSTR, result.data(),
                                      static_cast<DWORD>(bytes));
-            ReplaceSelection(result);
+            m_model.insert(Utf16Text(Units(result)), true);
           }
         });
         ImmReleaseContext(m_window, context);
@@ -286,38 +293,42 @@ LRESULT Win32LineEdit::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
   case WM_LBUTTONDOWN: {
     if (GetFocus() != m_window)
       SetFocus(m_window);
-    const int x = static_cast<short>(LOWORD(lParam));
-    MoveCursor(PositionAt(x), wParam & MK_SHIFT);
+    m_mouseX = static_cast<short>(LOWORD(lParam));
+    m_model.moveTo(static_cast<TextIndex>(PositionAt(m_mouseX)), wParam & MK_SHIFT);
     m_selecting = true;
     SetCapture(m_window);
+    SetTimer(m_window, kAutoscrollTimer, kAutoscrollInterval, nullptr);
     return 0;
   }
   case WM_MOUSEMOVE:
     // Only while the button is held: the system also sends moves of its own, such as when the
     // capture changes, which carry the buttons as they really are.
-    if (m_selecting && (wParam & MK_LBUTTON))
-      MoveCursor(PositionAt(static_cast<short>(LOWORD(lParam))), true);
+    if (m_selecting && (wParam & MK_LBUTTON)) {
+      m_mouseX = static_cast<short>(LOWORD(lParam));
+      m_model.moveTo(static_cast<TextIndex>(PositionAt(m_mouseX)), true);
+    }
     return 0;
+  case WM_TIMER:
+    if (wParam == kAutoscrollTimer) {
+      Autoscroll();
+      return 0;
+    }
+    break;
   case WM_LBUTTONUP:
     if (m_selecting) {
       m_selecting = false;
+      KillTimer(m_window, kAutoscrollTimer);
       ReleaseCapture();
     }
     return 0;
   case WM_CAPTURECHANGED:
     m_selecting = false;
+    KillTimer(m_window, kAutoscrollTimer);
     return 0;
-  case WM_LBUTTONDBLCLK: {
-    // The word, or run of punctuation, at the nearest position, without the blanks after it.
-    const std::size_t at = PositionAt(static_cast<short>(LOWORD(lParam)));
-    const std::size_t start = WordStart(std::min(at + 1, m_text.size()));
-    std::size_t end = WordEnd(start);
-    while (end > start && RunOf(m_text[end - 1]) == Run::Blank)
-      --end;
-    m_anchor = start;
-    MoveCursor(end, true);
+  case WM_LBUTTONDBLCLK:
+    // The word, or run of separators, at the nearest position, without the blanks after it.
+    m_model.selectWordAt(static_cast<TextIndex>(PositionAt(static_cast<short>(LOWORD(lParam)))));
     return 0;
-  }
   case WM_RBUTTONDOWN:
     if (GetFocus() != m_window)
       SetFocus(m_window);
@@ -327,7 +338,7 @@ LRESULT Win32LineEdit::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     if (lParam == -1) {
       // From the keyboard: at the cursor.
       const RECT area = TextArea();
-      at = {XOf(m_cursor), area.bottom};
+      at = {XOf(cursorPosition()), area.bottom};
       ClientToScreen(m_window, &at);
     }
     ContextMenu(at);
@@ -386,94 +397,69 @@ LRESULT Win32LineEdit::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
   return DefWindowProcW(m_window, message, wParam, lParam);
 }
 
-void Win32LineEdit::SetText(std::wstring_view text) {
-  m_text.assign(text);
-  m_undo.clear();
-  m_redo.clear();
-  m_cursor = m_anchor = m_text.size();
-  m_first = 0;
+void Win32LineEdit::Changed(const LineEditModel::Change& change) {
+  m_first = std::min(m_first, static_cast<std::size_t>(m_model.text().size()));
   EnsureCursorVisible();
   PlaceCaret();
-  Changed();
+  if (change.selectionChanged)
+    NotifyWinEvent(EVENT_OBJECT_TEXTSELECTIONCHANGED, m_window, OBJID_CLIENT, CHILDID_SELF);
+  if (change.text) {
+    NotifyWinEvent(EVENT_OBJECT_VALUECHANGE, m_window, OBJID_CLIENT, CHILDID_SELF);
+    SendMessageW(GetParent(m_window), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(m_window), EN_CHANGE),
+                 reinterpret_cast<LPARAM>(m_window));
+  }
   Repaint();
-}
-
-void Win32LineEdit::SelectAll() {
-  m_anchor = 0;
-  MoveCursor(m_text.size(), true);
-}
-
-void Win32LineEdit::Undo() {
-  CallHandler([this] { Step(m_undo, m_redo, false); });
-}
-
-void Win32LineEdit::Redo() {
-  CallHandler([this] { Step(m_redo, m_undo, true); });
-}
-
-void Win32LineEdit::Step(std::vector<Edit>& from, std::vector<Edit>& to, bool forward) {
-  if (from.empty())
-    return;
-  // Room first, so that nothing can fail once the text has changed.
-  to.reserve(to.size() + 1);
-  Apply(from.back(), forward);
-  to.push_back(std::move(from.back()));
-  from.pop_back();
 }
 
 void Win32LineEdit::Cut() {
   // What could not be copied is not taken out either.
-  CallHandler([this] {
-    if (!hasSelection())
-      return;
-    Copy();
-    if (OpenClipboard(m_window)) {
-      const bool copied = IsClipboardFormatAvailable(CF_UNICODETEXT);
-      CloseClipboard();
-      if (copied)
-        ReplaceSelection(L"");
-    }
-  });
+  CallHandler(
+      [this] { m_model.cut([this](const Utf16Text& selected) { return Copy(selected); }); });
 }
 
-void Win32LineEdit::Copy() const {
-  CallHandler([this] {
-    if (!hasSelection() || !OpenClipboard(m_window))
-      return;
-    EmptyClipboard();
-    const std::size_t count = selectionEnd() - selectionStart();
-    HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, (count + 1) * sizeof(wchar_t));
-    auto* out = memory ? static_cast<wchar_t*>(GlobalLock(memory)) : nullptr;
-    if (!out) {
-      if (memory)
-        GlobalFree(memory);
-      CloseClipboard();
-      throw std::bad_alloc();
-    }
-    std::wmemcpy(out, m_text.data() + selectionStart(), count);
-    out[count] = L'\0';
-    GlobalUnlock(memory);
-    if (!SetClipboardData(CF_UNICODETEXT, memory))
+bool Win32LineEdit::Copy(const Utf16Text& selected) const {
+  if (!OpenClipboard(m_window))
+    return false;
+  EmptyClipboard();
+  const auto count = static_cast<std::size_t>(selected.size());
+  HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, (count + 1) * sizeof(wchar_t));
+  auto* out = memory ? static_cast<wchar_t*>(GlobalLock(memory)) : nullptr;
+  if (!out) {
+    if (memory)
       GlobalFree(memory);
     CloseClipboard();
-  });
+    throw std::bad_alloc();
+  }
+  std::memcpy(out, selected.data(), count * sizeof(wchar_t));
+  out[count] = L'\0';
+  GlobalUnlock(memory);
+  const bool put = SetClipboardData(CF_UNICODETEXT, memory) != nullptr;
+  if (!put)
+    GlobalFree(memory);
+  CloseClipboard();
+  return put;
 }
 
 void Win32LineEdit::Paste() {
   // The whole text goes in, line breaks and all: the system's single-line field would keep only
   // the first line, so that a pasted "3,2" CR LF "1" would quietly become "3,2". The engine skips
-  // line breaks next to commas and names any other one.
+  // line breaks next to commas and names any other one. A clipboard without text changes
+  // nothing.
   CallHandler([this] {
     if (!OpenClipboard(m_window))
       return;
-    std::wstring pasted;
+    std::optional<Utf16Text> offered;
     try {
       if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
         if (const auto* locked = static_cast<const wchar_t*>(GlobalLock(data))) {
           // Never past the block, even when the text in it has no end; unlocked also when
-          // there is no memory for the copy.
+          // there is no memory for the copy. The copy is the one the field then holds.
           try {
-            pasted.assign(locked, wcsnlen(locked, GlobalSize(data) / sizeof(wchar_t)));
+            auto copy = std::make_shared<std::wstring>();
+            copy->assign(locked, wcsnlen(locked, GlobalSize(data) / sizeof(wchar_t)));
+            const auto* units = reinterpret_cast<const char16_t*>(copy->data());
+            const auto size = static_cast<TextIndex>(copy->size());
+            offered = Utf16Text::Lend(units, size, std::move(copy));
           } catch (...) {
             GlobalUnlock(data);
             throw;
@@ -486,159 +472,57 @@ void Win32LineEdit::Paste() {
       throw;
     }
     CloseClipboard();
-    if (!pasted.empty() || hasSelection())
-      ReplaceSelection(pasted);
+    m_model.paste(offered);
   });
-}
-
-void Win32LineEdit::ReplaceSelection(std::wstring_view text, bool selected, bool typed) {
-  // Memory may run out anywhere before the text changes, which leaves the field as it was;
-  // the user is told, and the program goes on.
-  CallHandler([&] {
-    Edit edit{selectionStart(), selectedText(), std::wstring(text), selected, typed};
-    if (edit.removed.empty() && edit.inserted.empty())
-      return;
-    // Typing on from the last typed insertion extends it, so that undo takes back a whole
-    // number. A pasted text is never extended, which would copy it for every digit typed after.
-    const bool extends = typed && !m_undo.empty() && m_undo.back().typed && edit.removed.empty() &&
-                         m_undo.back().removed.empty() &&
-                         m_undo.back().position + m_undo.back().inserted.size() == edit.position &&
-                         edit.inserted.size() == 1 && edit.inserted[0] != L',';
-    if (extends)
-      m_undo.back().inserted.reserve(m_undo.back().inserted.size() + 1);
-    else
-      m_undo.reserve(m_undo.size() + 1);
-    Apply(edit, true);
-    m_redo.clear();
-    if (extends)
-      m_undo.back().inserted += edit.inserted;
-    else
-      m_undo.push_back(std::move(edit));
-  });
-}
-
-void Win32LineEdit::DeleteTo(std::size_t position) {
-  if (hasSelection()) {
-    ReplaceSelection(L"");
-    return;
-  }
-  // Taken out from the cursor to position, which is not a selection for undo.
-  m_anchor = position;
-  ReplaceSelection(L"", false);
-}
-
-void Win32LineEdit::Apply(const Edit& edit, bool forward) {
-  // std::wstring::replace allocates before it changes anything, so a failure leaves the text
-  // whole. An edit of the whole text builds the new text at once, with room to type on, so
-  // that the first digit typed after pasting millions does not copy them all.
-  const std::wstring& gone = forward ? edit.removed : edit.inserted;
-  const std::wstring& coming = forward ? edit.inserted : edit.removed;
-  if (edit.position == 0 && gone.size() == m_text.size()) {
-    std::wstring replaced;
-    replaced.reserve(coming.size() + kTypingRoom);
-    replaced.assign(coming);
-    m_text.swap(replaced);
-  } else {
-    m_text.replace(edit.position, gone.size(), coming);
-  }
-  // The cursor goes after what comes; undoing selects again what was selected.
-  m_cursor = edit.position + coming.size();
-  m_anchor = !forward && edit.wasSelected ? edit.position : m_cursor;
-  m_first = std::min(m_first, m_text.size());
-  EnsureCursorVisible();
-  PlaceCaret();
-  Changed();
-  Repaint();
-}
-
-void Win32LineEdit::MoveCursor(std::size_t position, bool keepAnchor) {
-  const std::size_t oldStart = selectionStart();
-  const std::size_t oldEnd = selectionEnd();
-  m_cursor = position;
-  if (!keepAnchor)
-    m_anchor = position;
-  EnsureCursorVisible();
-  PlaceCaret();
-  if (oldStart != selectionStart() || oldEnd != selectionEnd())
-    NotifyWinEvent(EVENT_OBJECT_TEXTSELECTIONCHANGED, m_window, OBJID_CLIENT, CHILDID_SELF);
-  Repaint();
-}
-
-std::size_t Win32LineEdit::PreviousPosition(std::size_t from) const {
-  if (from == 0)
-    return 0;
-  --from;
-  if (from > 0 && IsLowSurrogate(m_text[from]) && IsHighSurrogate(m_text[from - 1]))
-    --from;
-  return from;
-}
-
-std::size_t Win32LineEdit::NextPosition(std::size_t from) const {
-  if (from >= m_text.size())
-    return m_text.size();
-  ++from;
-  if (from < m_text.size() && IsLowSurrogate(m_text[from]) && IsHighSurrogate(m_text[from - 1]))
-    ++from;
-  return from;
-}
-
-std::size_t Win32LineEdit::WordStart(std::size_t from) const {
-  std::size_t i = from;
-  while (i > 0 && RunOf(m_text[i - 1]) == Run::Blank)
-    --i;
-  if (i > 0) {
-    const Run run = RunOf(m_text[i - 1]);
-    while (i > 0 && RunOf(m_text[i - 1]) == run)
-      --i;
-  }
-  return i;
-}
-
-std::size_t Win32LineEdit::WordEnd(std::size_t from) const {
-  std::size_t i = from;
-  if (i < m_text.size()) {
-    const Run run = RunOf(m_text[i]);
-    while (i < m_text.size() && RunOf(m_text[i]) == run)
-      ++i;
-  }
-  while (i < m_text.size() && RunOf(m_text[i]) == Run::Blank)
-    ++i;
-  return i;
 }
 
 bool Win32LineEdit::KeyDown(WPARAM key) {
   const bool shift = IsDown(VK_SHIFT);
   const bool control = IsDown(VK_CONTROL);
   switch (key) {
+  // Named rule: in the system's single-line field Up and Down move as Left and Right.
   case VK_LEFT:
-    MoveCursor(control                    ? WordStart(m_cursor)
-               : hasSelection() && !shift ? selectionStart()
-                                          : PreviousPosition(m_cursor),
-               shift);
+  case VK_UP:
+    if (control)
+      m_model.moveWordLeft(shift);
+    else
+      m_model.moveLeft(shift);
     return true;
   case VK_RIGHT:
-    MoveCursor(control                    ? WordEnd(m_cursor)
-               : hasSelection() && !shift ? selectionEnd()
-                                          : NextPosition(m_cursor),
-               shift);
+  case VK_DOWN:
+    if (control)
+      m_model.moveWordRight(shift);
+    else
+      m_model.moveRight(shift);
     return true;
   case VK_HOME:
-    MoveCursor(0, shift);
+    m_model.home(shift);
     return true;
   case VK_END:
-    MoveCursor(m_text.size(), shift);
+    m_model.end(shift);
     return true;
   case VK_DELETE:
-    if (shift)
-      Cut();
-    else
-      DeleteTo(control ? WordEnd(m_cursor) : NextPosition(m_cursor));
+    CallHandler([&] {
+      // Named rule: Shift+Delete cuts a selection and without one takes the character before
+      // the cursor, as in the system's field.
+      if (shift && m_model.hasSelection())
+        Cut();
+      else if (shift)
+        m_model.backspace();
+      else if (control)
+        m_model.deleteWordForward();
+      else
+        m_model.deleteForward();
+    });
     return true;
   case VK_INSERT:
     if (shift)
       Paste();
     else if (control)
-      Copy();
+      CallHandler([this] {
+        if (m_model.hasSelection())
+          Copy(m_model.selectedText());
+      });
     return shift || control;
   default:
     return false;
@@ -648,10 +532,13 @@ bool Win32LineEdit::KeyDown(WPARAM key) {
 bool Win32LineEdit::Character(wchar_t c) {
   switch (c) {
   case 0x01: // Ctrl+A
-    SelectAll();
+    m_model.selectAll();
     return true;
   case 0x03: // Ctrl+C
-    Copy();
+    CallHandler([this] {
+      if (m_model.hasSelection())
+        Copy(m_model.selectedText());
+    });
     return true;
   case 0x16: // Ctrl+V
     Paste();
@@ -660,22 +547,40 @@ bool Win32LineEdit::Character(wchar_t c) {
     Cut();
     return true;
   case 0x19: // Ctrl+Y
-    Redo();
+    CallHandler([this] { m_model.redo(); });
     return true;
   case 0x1A: // Ctrl+Z
-    Undo();
+    CallHandler([this] { m_model.undo(); });
     return true;
   case L'\b':
-    DeleteTo(PreviousPosition(m_cursor));
+    // Named rule: Ctrl+Backspace takes a word however it arrives: as 0x7F, or, as Wine sends
+    // it, as a backspace with Ctrl held down.
+    CallHandler([this] {
+      if (IsDown(VK_CONTROL))
+        m_model.deleteWordBack();
+      else
+        m_model.backspace();
+    });
     return true;
   case 0x7F: // Ctrl+Backspace
-    DeleteTo(WordStart(m_cursor));
+    CallHandler([this] { m_model.deleteWordBack(); });
     return true;
   default:
     // Tab, Enter, Esc and the other control characters are the dialog's or nobody's.
     if (c < 0x20)
       return false;
-    ReplaceSelection(std::wstring_view(&c, 1), true, true);
+    // A character beyond the first 65536 comes in two halves, which go in as one.
+    if (IsHighSurrogate(c)) {
+      m_highSurrogate = c;
+      return true;
+    }
+    CallHandler([&] {
+      const wchar_t pair[2] = {m_highSurrogate, c};
+      const bool whole = m_highSurrogate && IsLowSurrogate(c);
+      m_highSurrogate = 0;
+      m_model.insert(
+          Utf16Text(Units(whole ? std::wstring_view(pair, 2) : std::wstring_view(&c, 1))), true);
+    });
     return true;
   }
 }
@@ -689,19 +594,20 @@ void Win32LineEdit::ContextMenu(POINT at) {
     offered = IsClipboardFormatAvailable(CF_UNICODETEXT);
     CloseClipboard();
   }
+  const LineEditModel::EditMenu enabled = m_model.editMenu(offered);
   const struct {
     UINT command;
     const wchar_t* text;
     bool enabled;
-  } items[] = {{kMenuUndo, L"&R\u00FCckg\u00E4ngig", !m_undo.empty()},
-               {kMenuRedo, L"&Wiederholen", !m_redo.empty()},
+  } items[] = {{kMenuUndo, L"&R\u00FCckg\u00E4ngig", enabled.undo},
+               {kMenuRedo, L"&Wiederholen", enabled.redo},
                {0, nullptr, false},
-               {kMenuCut, L"&Ausschneiden", hasSelection()},
-               {kMenuCopy, L"&Kopieren", hasSelection()},
-               {kMenuPaste, L"&Einf\u00FCgen", offered},
-               {kMenuDelete, L"&L\u00F6schen", hasSelection()},
+               {kMenuCut, L"&Ausschneiden", enabled.cut},
+               {kMenuCopy, L"&Kopieren", enabled.copy},
+               {kMenuPaste, L"&Einf\u00FCgen", enabled.paste},
+               {kMenuDelete, L"&L\u00F6schen", enabled.erase},
                {0, nullptr, false},
-               {kMenuSelectAll, L"Alles &markieren", !m_text.empty()}};
+               {kMenuSelectAll, L"Alles &markieren", enabled.selectAll}};
   for (const auto& item : items) {
     if (!item.text)
       AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
@@ -714,25 +620,28 @@ void Win32LineEdit::ContextMenu(POINT at) {
   DestroyMenu(menu);
   switch (chosen) {
   case kMenuUndo:
-    Undo();
+    CallHandler([this] { m_model.undo(); });
     break;
   case kMenuRedo:
-    Redo();
+    CallHandler([this] { m_model.redo(); });
     break;
   case kMenuCut:
     Cut();
     break;
   case kMenuCopy:
-    Copy();
+    CallHandler([this] {
+      if (m_model.hasSelection())
+        Copy(m_model.selectedText());
+    });
     break;
   case kMenuPaste:
     Paste();
     break;
   case kMenuDelete:
-    ReplaceSelection(L"");
+    CallHandler([this] { m_model.removeSelection(); });
     break;
   case kMenuSelectAll:
-    SelectAll();
+    m_model.selectAll();
     break;
   default:
     break;
@@ -759,20 +668,21 @@ void Win32LineEdit::Paint(HDC dc) {
   SelectClipRgn(dc, clip);
   // Runs of selected and unselected characters up to the right edge; the selection shows only
   // while the field has the focus, as in the system's fields.
+  const std::wstring_view line = text();
   const std::size_t start = m_focused ? selectionStart() : 0;
   const std::size_t end = m_focused ? selectionEnd() : 0;
   std::wstring run;
   std::vector<INT> widths;
   int x = area.left;
   std::size_t i = m_first;
-  while (x < area.right && i < m_text.size()) {
+  while (x < area.right && i < line.size()) {
     const bool selected = i >= start && i < end;
     run.clear();
     widths.clear();
     int runWidth = 0;
-    while (i < m_text.size() && x + runWidth < area.right && (i >= start && i < end) == selected) {
+    while (i < line.size() && x + runWidth < area.right && (i >= start && i < end) == selected) {
       const int width = CharWidth(i);
-      run += m_text[i] < 0x20 ? L' ' : m_text[i];
+      run += line[i] < 0x20 ? L' ' : line[i];
       widths.push_back(width);
       runWidth += width;
       ++i;
@@ -822,13 +732,14 @@ void Win32LineEdit::MeasureFont() {
 }
 
 int Win32LineEdit::CharWidth(std::size_t index) const {
-  const wchar_t c = m_text[index];
+  const std::wstring_view line = text();
+  const wchar_t c = line[index];
   if (c < 256)
     return m_latinWidths[c];
-  if (IsLowSurrogate(c) && index > 0 && IsHighSurrogate(m_text[index - 1]))
+  if (IsLowSurrogate(c) && index > 0 && IsHighSurrogate(line[index - 1]))
     return 0;
   const bool pair =
-      IsHighSurrogate(c) && index + 1 < m_text.size() && IsLowSurrogate(m_text[index + 1]);
+      IsHighSurrogate(c) && index + 1 < line.size() && IsLowSurrogate(line[index + 1]);
   if (!pair) {
     if (const auto found = m_otherWidths.find(c); found != m_otherWidths.end())
       return found->second;
@@ -836,7 +747,7 @@ int Win32LineEdit::CharWidth(std::size_t index) const {
   SIZE size{};
   if (HDC dc = GetDC(m_window)) {
     HGDIOBJ old = m_font ? SelectObject(dc, m_font) : nullptr;
-    GetTextExtentPoint32W(dc, m_text.data() + index, pair ? 2 : 1, &size);
+    GetTextExtentPoint32W(dc, line.data() + index, pair ? 2 : 1, &size);
     if (old)
       SelectObject(dc, old);
     ReleaseDC(m_window, dc);
@@ -852,18 +763,20 @@ int Win32LineEdit::CharWidth(std::size_t index) const {
 }
 
 std::size_t Win32LineEdit::PositionAt(int x) const {
+  const auto size = static_cast<std::size_t>(m_model.text().size());
   int left = TextArea().left;
   std::size_t i = m_first;
   // Left of the field the text goes on as if drawn there, so that dragging past the left edge
   // selects on and scrolls, as it does past the right one.
   while (i > 0 && x < left) {
-    const std::size_t previous = PreviousPosition(i);
+    const auto previous =
+        static_cast<std::size_t>(m_model.previousCharacter(static_cast<TextIndex>(i)));
     for (std::size_t j = previous; j < i; ++j)
       left -= CharWidth(j);
     i = previous;
   }
-  while (i < m_text.size()) {
-    const std::size_t next = NextPosition(i);
+  while (i < size) {
+    const auto next = static_cast<std::size_t>(m_model.nextCharacter(static_cast<TextIndex>(i)));
     int width = 0;
     for (std::size_t j = i; j < next; ++j)
       width += CharWidth(j);
@@ -876,37 +789,58 @@ std::size_t Win32LineEdit::PositionAt(int x) const {
 }
 
 int Win32LineEdit::XOf(std::size_t position) const {
+  const auto size = static_cast<std::size_t>(m_model.text().size());
   int x = TextArea().left;
   RECT client{};
   GetClientRect(m_window, &client);
-  for (std::size_t i = m_first; i < position && i < m_text.size() && x <= client.right; ++i)
+  for (std::size_t i = m_first; i < position && i < size && x <= client.right; ++i)
     x += CharWidth(i);
   return x;
 }
 
 void Win32LineEdit::EnsureCursorVisible() {
   const RECT area = TextArea();
-  if (m_cursor < m_first) {
-    m_first = m_cursor;
+  const std::size_t cursor = cursorPosition();
+  if (cursor < m_first) {
+    m_first = cursor;
     return;
   }
-  // Measure back from the cursor only as far as the field is wide.
+  // Measure back from the cursor only as far as the field is wide, a whole character at a
+  // time.
   int room = static_cast<int>(area.right - area.left) - 1;
-  std::size_t first = m_cursor;
-  while (first > m_first && room - CharWidth(first - 1) >= 0)
-    room -= CharWidth(--first);
-  // Never in the middle of a surrogate pair.
-  if (first > 0 && first < m_text.size() && IsLowSurrogate(m_text[first]) &&
-      IsHighSurrogate(m_text[first - 1]))
-    ++first;
+  std::size_t first = cursor;
+  while (first > m_first) {
+    const auto previous = std::max(m_first, static_cast<std::size_t>(m_model.previousCharacter(
+                                                static_cast<TextIndex>(first))));
+    int width = 0;
+    for (std::size_t j = previous; j < first; ++j)
+      width += CharWidth(j);
+    if (room - width < 0)
+      break;
+    room -= width;
+    first = previous;
+  }
   m_first = first;
+}
+
+void Win32LineEdit::Autoscroll() {
+  // Past the left or right edge, the selection goes on a character at a time; inside the
+  // field the moves of the mouse select.
+  if (!m_selecting)
+    return;
+  const RECT area = TextArea();
+  const TextIndex cursor = m_model.cursor();
+  if (m_mouseX < area.left && cursor > 0)
+    m_model.moveTo(m_model.previousCharacter(cursor), true);
+  else if (m_mouseX >= area.right && cursor < m_model.text().size())
+    m_model.moveTo(m_model.nextCharacter(cursor), true);
 }
 
 void Win32LineEdit::PlaceCaret() {
   if (!m_focused)
     return;
   const RECT area = TextArea();
-  const int x = XOf(m_cursor);
+  const int x = XOf(cursorPosition());
   SetCaretPos(x, area.top);
   if (HIMC context = ImmGetContext(m_window)) {
     COMPOSITIONFORM form{};
@@ -915,12 +849,6 @@ void Win32LineEdit::PlaceCaret() {
     ImmSetCompositionWindow(context, &form);
     ImmReleaseContext(m_window, context);
   }
-}
-
-void Win32LineEdit::Changed() {
-  NotifyWinEvent(EVENT_OBJECT_VALUECHANGE, m_window, OBJID_CLIENT, CHILDID_SELF);
-  SendMessageW(GetParent(m_window), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(m_window), EN_CHANGE),
-               reinterpret_cast<LPARAM>(m_window));
 }
 
 } // namespace fw

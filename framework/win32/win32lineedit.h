@@ -1,7 +1,9 @@
-// Win32LineEdit: the single-line edit control of the Windows back end, which stays quick with
-// texts of millions of characters because it measures and draws only the part in sight.
+// Win32LineEdit: the single-line edit control of the Windows back end, a view over the edit
+// model that all fields share. It stays quick with texts of millions of characters because it
+// measures and draws only the part in sight.
 #pragma once
 
+#include "../lineeditmodel.h"
 #include "win32api.h"
 
 #include <array>
@@ -9,7 +11,6 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
-#include <vector>
 
 namespace fw {
 
@@ -32,10 +33,13 @@ public:
   static Win32LineEdit* FromWindow(HWND window);
 
   HWND window() const { return m_window; }
-  const std::wstring& text() const { return m_text; }
-  std::size_t cursorPosition() const { return m_cursor; }
-  std::size_t selectionStart() const { return std::min(m_cursor, m_anchor); }
-  std::size_t selectionEnd() const { return std::max(m_cursor, m_anchor); }
+  std::wstring_view text() const {
+    const Utf16Text& text = m_model.text();
+    return {reinterpret_cast<const wchar_t*>(text.data()), static_cast<std::size_t>(text.size())};
+  }
+  std::size_t cursorPosition() const { return static_cast<std::size_t>(m_model.cursor()); }
+  std::size_t selectionStart() const { return static_cast<std::size_t>(m_model.selectionStart()); }
+  std::size_t selectionEnd() const { return static_cast<std::size_t>(m_model.selectionEnd()); }
 
   // The static text that names the field, for assistive technology.
   void SetLabel(HWND label) { m_label = label; }
@@ -48,55 +52,25 @@ public:
   LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
 
 private:
-  // One edit: at position, removed was taken out and inserted put in.
-  struct Edit {
-    std::size_t position;
-    std::wstring removed;
-    std::wstring inserted;
-    // Whether removed was selected, which undoing selects again.
-    bool wasSelected;
-    // Whether it was typed, so that typing on extends it.
-    bool typed = false;
-  };
-
-  bool hasSelection() const { return m_cursor != m_anchor; }
-  std::wstring selectedText() const {
-    return m_text.substr(selectionStart(), selectionEnd() - selectionStart());
-  }
-
   // The editing commands. When memory runs out in one, the user is told and the field stays
   // as it was before it.
-  void Undo();
-  void Redo();
   void Cut();
-  void Copy() const;
+  // Puts the selection on the clipboard; false when it could not.
+  bool Copy(const Utf16Text& selected) const;
   void Paste();
-  void SelectAll();
-  void SetText(std::wstring_view text);
-
-  // Replaces the selection with text, as typing and pasting do, and records it for undo;
-  // selected is false where the "selection" is only the characters next to the cursor that a
-  // delete key takes, which undoing then does not select again. Typed text goes on from a
-  // typed edit just before it as one step.
-  void ReplaceSelection(std::wstring_view text, bool selected = true, bool typed = false);
-  void DeleteTo(std::size_t position);
-  void Apply(const Edit& edit, bool forward);
-  void Step(std::vector<Edit>& from, std::vector<Edit>& to, bool forward);
-  void MoveCursor(std::size_t position, bool keepAnchor);
-  // The position one character before or after from, stepping over surrogate pairs whole.
-  std::size_t PreviousPosition(std::size_t from) const;
-  std::size_t NextPosition(std::size_t from) const;
-  std::size_t WordStart(std::size_t from) const;
-  std::size_t WordEnd(std::size_t from) const;
 
   bool KeyDown(WPARAM key);
   bool Character(wchar_t c);
   void ContextMenu(POINT at);
   void Paint(HDC dc);
 
+  // The one place that follows an operation of the model: the dialog, screen readers,
+  // scrolling, the caret and repainting.
+  void Changed(const LineEditModel::Change& change);
+
   RECT TextArea() const;
   void MeasureFont();
-  // The width of the character at index as drawn; control characters show as blanks, and the
+  // The width of the unit at index as drawn; control characters show as blanks, and the
   // second half of a surrogate pair has none of its own.
   int CharWidth(std::size_t index) const;
   std::size_t PositionAt(int x) const;
@@ -104,21 +78,23 @@ private:
   void EnsureCursorVisible();
   // Moves the system caret, which screen magnifiers and input methods follow, to the cursor.
   void PlaceCaret();
-  void Changed();
   void Repaint() { InvalidateRect(m_window, nullptr, TRUE); }
+  // While the left button is held past an edge, the selection goes on by a character at each
+  // tick of a timer, as in the system's field.
+  void Autoscroll();
 
   HWND m_window;
   HWND m_label = nullptr;
   HFONT m_font = nullptr;
-  std::wstring m_text;
-  std::size_t m_cursor = 0;
-  std::size_t m_anchor = 0;
+  LineEditModel m_model;
   // The first character in sight.
   std::size_t m_first = 0;
-  std::vector<Edit> m_undo;
-  std::vector<Edit> m_redo;
   bool m_focused = false;
   bool m_selecting = false;
+  // Where the mouse was last while selecting, in client coordinates.
+  int m_mouseX = 0;
+  // The first half of a surrogate pair typed, until its second half comes.
+  wchar_t m_highSurrogate = 0;
   int m_lineHeight = 13;
   // Advance widths of the font: the first 256 characters at once, the others when first met.
   std::array<int, 256> m_latinWidths{};

@@ -5,6 +5,7 @@
 #include "win32lineedit.h"
 
 #include <string>
+#include <string_view>
 
 namespace fw {
 
@@ -14,7 +15,7 @@ bool IsSelf(const VARIANT& child) {
   return child.vt == VT_I4 && child.lVal == CHILDID_SELF;
 }
 
-HRESULT Text(const std::wstring& text, BSTR* out) {
+HRESULT Text(std::wstring_view text, BSTR* out) {
   if (!out)
     return E_POINTER;
   *out = SysAllocStringLen(text.data(), static_cast<UINT>(text.size()));

@@ -32,9 +32,13 @@ Key Char(wchar_t c) {
   return {static_cast<UINT>(c), false, false, true};
 }
 
-// Hands the keys to the field one after another, as the dialog's loop would, with the
-// modifiers in the shared keyboard state.
-void Press(const Script& script, const std::vector<Key>& keys) {
+Key CtrlChar(wchar_t c) {
+  return {static_cast<UINT>(c), false, true, true};
+}
+
+// Hands the keys to target (by default the field) one after another, as the dialog's loop
+// would, with the modifiers in the shared keyboard state.
+void Press(const Script& script, const std::vector<Key>& keys, HWND target = nullptr) {
   const DWORD ui = GetWindowThreadProcessId(script.dialog(), nullptr);
   AttachThreadInput(GetCurrentThreadId(), ui, TRUE);
   for (const Key& key : keys) {
@@ -42,7 +46,8 @@ void Press(const Script& script, const std::vector<Key>& keys) {
     state[VK_SHIFT] = key.shift ? 0x80 : 0;
     state[VK_CONTROL] = key.control ? 0x80 : 0;
     SetKeyboardState(state);
-    SendMessageW(script.field(), key.character ? WM_CHAR : WM_KEYDOWN, key.key, 1);
+    SendMessageW(target ? target : script.field(), key.character ? WM_CHAR : WM_KEYDOWN, key.key,
+                 1);
   }
   BYTE none[256] = {};
   SetKeyboardState(none);
@@ -122,7 +127,8 @@ INSTANTIATE_TEST_SUITE_P(
                L"1,2",
                2,
                2},
-        KeyRow{"leftCollapsesSelection", L"1,2,3", 1, 4, {Down(VK_LEFT)}, L"1,2,3", 1, 1},
+        // From a selection Left steps on from the cursor, as in the system's field.
+        KeyRow{"leftFromSelectionStepsFromCursor", L"1,2,3", 1, 4, {Down(VK_LEFT)}, L"1,2,3", 3, 3},
         KeyRow{"homeAndEnd",
                L"1,2",
                1,
@@ -151,6 +157,36 @@ INSTANTIATE_TEST_SUITE_P(
         KeyRow{
             "ctrlRightByNumbers", L"12,345", 0, 0, {Down(VK_RIGHT, false, true)}, L"12,345", 2, 2},
         KeyRow{"ctrlBackspaceTakesANumber", L"12,345", 6, 6, {Char(0x7F)}, L"12,", 3, 3},
+        // As Wine sends Ctrl+Backspace, with SendInput and real keys alike.
+        KeyRow{"ctrlBackspaceAsBackspaceWithCtrl", L"12,345", 6, 6, {CtrlChar('\b')}, L"12,", 3, 3},
+        KeyRow{
+            "ctrlBackspaceTwice", L"12,345", 6, 6, {CtrlChar('\b'), CtrlChar('\b')}, L"12", 2, 2},
+        // Whole characters: the accent goes with its letter, the flag is one.
+        KeyRow{"rightOverAccentedLetter", L"e\u0301,1", 0, 0, {Down(VK_RIGHT)}, L"e\u0301,1", 2, 2},
+        KeyRow{"deleteTakesAWholeFlag",
+               L"\U0001F1E9\U0001F1EA,1",
+               0,
+               0,
+               {Down(VK_DELETE)},
+               L",1",
+               0,
+               0},
+        KeyRow{"ctrlRightOverEmojiStopsAtTheComma",
+               L"\U0001F600,1",
+               0,
+               0,
+               {Down(VK_RIGHT, false, true)},
+               L"\U0001F600,1",
+               2,
+               2},
+        KeyRow{"typedPairGoesInWhole",
+               L"1,",
+               2,
+               2,
+               {Char(0xD83D), Char(0xDE00)},
+               L"1,\U0001F600",
+               4,
+               4},
         KeyRow{"ctrlDeleteTakesANumber",
                L"12,345",
                3,
@@ -171,6 +207,62 @@ INSTANTIATE_TEST_SUITE_P(
                L"1",
                1,
                1}),
+    testing::PrintToStringParamName());
+
+// The same keys to the field and to the system's own edit control beside it: where the two
+// must agree, the text and the selection after them.
+struct BesideRow {
+  const char* name;
+  std::wstring text;
+  DWORD anchor, cursor;
+  std::vector<Key> keys;
+};
+void PrintTo(const BesideRow& row, std::ostream* out) {
+  *out << row.name;
+}
+
+class BesideTheStockField : public testing::TestWithParam<BesideRow> {};
+
+TEST_P(BesideTheStockField, KeysGiveTheSame) {
+  const BesideRow& row = GetParam();
+  CTallyDlg dialog;
+  std::wstring ours, stock;
+  Selection ourSelection, stockSelection;
+  RunDialog(dialog, [&](const Script& script) {
+    HWND edit = CreateWindowExW(0, L"EDIT", nullptr, WS_POPUP | ES_AUTOHSCROLL, 0, 0, 200, 24,
+                                nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+    ASSERT_TRUE(edit);
+    for (HWND field : {script.field(), edit}) {
+      SendMessageW(field, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(row.text.c_str()));
+      Select(field, row.anchor, row.cursor);
+      Press(script, row.keys, field);
+    }
+    ours = TextOf(script.field());
+    ourSelection = SelectionOf(script.field());
+    stock = TextOf(edit);
+    stockSelection = SelectionOf(edit);
+    DestroyWindow(edit);
+  });
+  EXPECT_EQ(ours, stock);
+  EXPECT_EQ(ourSelection.start, stockSelection.start);
+  EXPECT_EQ(ourSelection.end, stockSelection.end);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Win32LineEdit, BesideTheStockField,
+    testing::Values(BesideRow{"leftFromSelection", L"1,2,3", 1, 4, {Down(VK_LEFT)}},
+                    BesideRow{"rightFromSelection", L"1,2,3", 1, 4, {Down(VK_RIGHT)}},
+                    BesideRow{"leftFromBackwardSelection", L"1,2,3", 4, 1, {Down(VK_LEFT)}},
+                    BesideRow{"rightFromBackwardSelection", L"1,2,3", 4, 1, {Down(VK_RIGHT)}},
+                    BesideRow{"upMovesLeft", L"1,2,3", 3, 3, {Down(VK_UP), Down(VK_UP)}},
+                    BesideRow{"downMovesRight", L"1,2,3", 1, 1, {Down(VK_DOWN)}},
+                    BesideRow{"shiftUpSelects", L"1,2,3", 3, 3, {Down(VK_UP, true)}},
+                    BesideRow{"shiftDownSelects", L"1,2,3", 3, 3, {Down(VK_DOWN, true)}},
+                    BesideRow{
+                        "shiftDeleteWithoutSelection", L"1,2,3", 3, 3, {Down(VK_DELETE, true)}},
+                    BesideRow{"shiftDeleteCutsSelection", L"1,2,3", 1, 3, {Down(VK_DELETE, true)}},
+                    BesideRow{"shiftHomeFromSelection", L"1,2,3", 1, 4, {Down(VK_HOME, true)}},
+                    BesideRow{"typeOverSelection", L"1,2,3", 4, 1, {Char('9')}}),
     testing::PrintToStringParamName());
 
 struct ClipboardRow {
@@ -267,7 +359,35 @@ INSTANTIATE_TEST_SUITE_P(
                      L"1,3",
                      L"x"},
         ClipboardRow{
-            "undoAfterBackspace", L"1,2", 3, 3, L"x", {Char('\b'), Char(0x1A)}, L"1,2", L"x"}),
+            "undoAfterBackspace", L"1,2", 3, 3, L"x", {Char('\b'), Char(0x1A)}, L"1,2", L"x"},
+        // Undo steps as in the Linux field.
+        ClipboardRow{"undoTakesBackARunOfBackspaces",
+                     L"12345",
+                     5,
+                     5,
+                     L"x",
+                     {Char('\b'), Char('\b'), Char('\b'), Char(0x1A)},
+                     L"12345",
+                     L"x"},
+        ClipboardRow{"typedSemicolonStartsAStep",
+                     L"",
+                     0,
+                     0,
+                     L"x",
+                     {Char('1'), Char(';'), Char('2'), Char(0x1A)},
+                     L"1",
+                     L"x"},
+        ClipboardRow{"typingOverSelectionIsOneStep",
+                     L"12345",
+                     3,
+                     5,
+                     L"x",
+                     {Char('7'), Char('8'), Char(0x1A)},
+                     L"12345",
+                     L"x"},
+        // An empty text on the clipboard is pasted: it takes the selection out.
+        ClipboardRow{
+            "pasteOfEmptyTextTakesSelection", L"1,2,3", 1, 3, L"", {Char(0x16)}, L"1,3", L""}),
     testing::PrintToStringParamName());
 
 TEST(Win32LineEdit, AltBackspaceAndUndoMessageTakeBack) {
@@ -350,6 +470,111 @@ TEST(Win32LineEdit, ContextMenuOffersWhatCanBeDone) {
   EXPECT_EQ(afterChoice, L"1,2");
   EXPECT_EQ(selected.start, 0u);
   EXPECT_EQ(selected.end, 3u);
+}
+
+// The items of an open context menu, with whether each is enabled; closes the menu.
+std::vector<std::pair<std::wstring, bool>> ReadAndCloseMenu(HWND menuWindow) {
+  std::vector<std::pair<std::wstring, bool>> items;
+  auto menu = reinterpret_cast<HMENU>(SendMessageW(menuWindow, MN_GETHMENU, 0, 0));
+  for (int i = 0; i < GetMenuItemCount(menu); ++i) {
+    wchar_t text[64] = {};
+    MENUITEMINFOW info{};
+    info.cbSize = sizeof(info);
+    info.fMask = MIIM_STRING | MIIM_STATE | MIIM_FTYPE;
+    info.dwTypeData = text;
+    info.cch = 64;
+    GetMenuItemInfoW(menu, static_cast<UINT>(i), TRUE, &info);
+    if (!(info.fType & MFT_SEPARATOR))
+      items.emplace_back(text, !(info.fState & MFS_DISABLED));
+  }
+  PostMessageW(menuWindow, WM_KEYDOWN, VK_ESCAPE, 0);
+  WaitFor([&] { return IsWindowVisible(menuWindow) ? HWND{} : menuWindow; });
+  return items;
+}
+
+TEST(Win32LineEdit, ContextMenuWithAllSelectedHasNothingMoreToSelect) {
+  CTallyDlg dialog;
+  std::vector<std::pair<std::wstring, bool>> items;
+  RunDialog(dialog, [&](const Script& script) {
+    PutOnClipboard(L"7");
+    script.Type(L"1,2");
+    Select(script.field(), 3, 0);
+    const DWORD ui = GetWindowThreadProcessId(script.dialog(), nullptr);
+    PostMessageW(script.field(), WM_CONTEXTMENU, reinterpret_cast<WPARAM>(script.field()), -1);
+    HWND menuWindow = OpenMenu(ui);
+    ASSERT_TRUE(menuWindow) << "no context menu appeared";
+    items = ReadAndCloseMenu(menuWindow);
+  });
+  ASSERT_EQ(items.size(), 7u);
+  EXPECT_EQ(items.back(), (std::pair<std::wstring, bool>{L"Alles &markieren", false}));
+  EXPECT_TRUE(items[2].second) << "cut";
+}
+
+// A clipboard that holds no text: nothing, or only a picture.
+void PutNoTextOnClipboard(bool picture) {
+  ASSERT_TRUE(OpenClipboard(nullptr));
+  EmptyClipboard();
+  if (picture)
+    SetClipboardData(CF_BITMAP, CreateBitmap(1, 1, 1, 32, nullptr));
+  CloseClipboard();
+}
+
+class PasteWithoutText : public testing::TestWithParam<bool> {};
+
+TEST_P(PasteWithoutText, ChangesNothing) {
+  CTallyDlg dialog;
+  std::wstring afterKey, afterMenuMessage;
+  Selection selection;
+  RunDialog(dialog, [&](const Script& script) {
+    script.Type(L"1,2,3");
+    Select(script.field(), 0, 5);
+    PutNoTextOnClipboard(GetParam());
+    Press(script, {Char(0x16), Down(VK_INSERT, true)});
+    afterKey = TextOf(script.field());
+    SendMessageW(script.field(), WM_PASTE, 0, 0);
+    afterMenuMessage = TextOf(script.field());
+    selection = SelectionOf(script.field());
+  });
+  EXPECT_EQ(afterKey, L"1,2,3");
+  EXPECT_EQ(afterMenuMessage, L"1,2,3");
+  EXPECT_EQ(selection.start, 0u);
+  EXPECT_EQ(selection.end, 5u);
+}
+
+std::string ClipboardName(const testing::TestParamInfo<bool>& row) {
+  return row.param ? "picture" : "empty";
+}
+
+INSTANTIATE_TEST_SUITE_P(Win32LineEdit, PasteWithoutText, testing::Values(false, true),
+                         ClipboardName);
+
+TEST(Win32LineEdit, MouseHeldPastTheEdgeScrollsOn) {
+  // A long order, pressed near the left and held right of the field: the selection goes on
+  // while the button is down, and stops once it is up.
+  std::wstring order;
+  for (int i = 1; i <= 100; ++i)
+    order += std::to_wstring(i) + L",";
+  CTallyDlg dialog;
+  DWORD afterMove = 0, whileHeld = 0, afterRelease = 0, later = 0;
+  RunDialog(dialog, [&](const Script& script) {
+    HWND field = script.field();
+    script.Type(order);
+    Select(field, 0, 0);
+    RECT client{};
+    GetClientRect(field, &client);
+    SendMessageW(field, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(3, 5));
+    SendMessageW(field, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(client.right + 10, 5));
+    afterMove = SelectionOf(field).end;
+    WaitFor([&] { return SelectionOf(field).end >= afterMove + 3 ? field : HWND{}; });
+    whileHeld = SelectionOf(field).end;
+    SendMessageW(field, WM_LBUTTONUP, 0, MAKELPARAM(client.right + 10, 5));
+    afterRelease = SelectionOf(field).end;
+    Sleep(400);
+    later = SelectionOf(field).end;
+  });
+  EXPECT_GE(whileHeld, afterMove + 3);
+  EXPECT_EQ(later, afterRelease);
+  EXPECT_LT(afterMove, order.size());
 }
 
 // The position of the edge before character index in the field, as EM_POSFROMCHAR gives it.
