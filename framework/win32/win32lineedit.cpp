@@ -707,9 +707,13 @@ void Win32LineEdit::Paint(HDC dc) {
 RECT Win32LineEdit::TextArea() const {
   RECT client{};
   GetClientRect(m_window, &client);
-  // A margin on either side as the system's fields keep, and the line centred in the height.
-  const int top = std::max<int>(0, (client.bottom - m_lineHeight) / 2);
-  return {client.left + 2, top, std::max<int>(client.left + 2, client.right - 2),
+  // Where the system's single-line field puts its line: at the top, a pixel in from each side
+  // where the height has two pixels to spare for it, and no margin of the font's own, which the
+  // dialog's raster font does not ask for.
+  const int inset = m_lineHeight + 2 <= client.bottom - client.top ? 1 : 0;
+  const int left = client.left + inset;
+  const int top = client.top + inset;
+  return {left, top, std::max<int>(left, client.right - inset),
           std::min<int>(client.bottom, top + m_lineHeight)};
 }
 

@@ -577,6 +577,39 @@ TEST(Win32LineEdit, MouseHeldPastTheEdgeScrollsOn) {
   EXPECT_LT(afterMove, order.size());
 }
 
+TEST(Win32LineEdit, TextSitsWhereTheStockFieldPutsIt) {
+  // A system edit control in the field's place, with its font, its size and its frame: the
+  // characters start where the system's start.
+  CTallyDlg dialog;
+  LRESULT ours[3] = {}, stock[3] = {};
+  RunDialog(dialog, [&](const Script& script) {
+    HWND field = script.field();
+    RECT frame{};
+    GetWindowRect(field, &frame);
+    MapWindowPoints(nullptr, script.dialog(), reinterpret_cast<POINT*>(&frame), 2);
+    HWND edit =
+        CreateWindowExW(WS_EX_CLIENTEDGE, L"EDIT", nullptr, WS_CHILD | ES_AUTOHSCROLL, frame.left,
+                        frame.top, frame.right - frame.left, frame.bottom - frame.top,
+                        script.dialog(), nullptr, GetModuleHandleW(nullptr), nullptr);
+    ASSERT_TRUE(edit);
+    SendMessageW(edit, WM_SETFONT, static_cast<WPARAM>(SendMessageW(field, WM_GETFONT, 0, 0)),
+                 TRUE);
+    for (HWND one : {field, edit})
+      SendMessageW(one, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"12,3"));
+    for (int i = 0; i < 3; ++i) {
+      ours[i] = SendMessageW(field, EM_POSFROMCHAR, static_cast<WPARAM>(i), 0);
+      stock[i] = SendMessageW(edit, EM_POSFROMCHAR, static_cast<WPARAM>(i), 0);
+    }
+    DestroyWindow(edit);
+  });
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(static_cast<short>(LOWORD(ours[i])), static_cast<short>(LOWORD(stock[i])))
+        << "x before " << i;
+    EXPECT_EQ(static_cast<short>(HIWORD(ours[i])), static_cast<short>(HIWORD(stock[i])))
+        << "y before " << i;
+  }
+}
+
 // The position of the edge before character index in the field, as EM_POSFROMCHAR gives it.
 LPARAM PointBefore(HWND field, std::size_t index) {
   const LRESULT at = SendMessageW(field, EM_POSFROMCHAR, index, 0);
