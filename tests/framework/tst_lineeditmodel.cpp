@@ -592,9 +592,17 @@ private:
   Utf16Text m_text;
 };
 
-// A read outside the readable stretches says so before the test ends; without this the
-// process still ends there, with the system's message.
-#ifndef _WIN32
+// A read outside the readable stretches says so and ends the test there.
+#ifdef _WIN32
+LONG WINAPI ReadTooFar(EXCEPTION_POINTERS* exception) {
+  if (exception->ExceptionRecord->ExceptionCode != EXCEPTION_ACCESS_VIOLATION)
+    return EXCEPTION_CONTINUE_SEARCH;
+  static const char message[] = "FAIL: a step read the text far from where it was taken\n";
+  DWORD written = 0;
+  WriteFile(GetStdHandle(STD_ERROR_HANDLE), message, sizeof message - 1, &written, nullptr);
+  ExitProcess(1);
+}
+#else
 void ReadTooFar(int) {
   static const char message[] = "FAIL: a step read the text far from where it was taken\n";
   (void)!write(STDERR_FILENO, message, sizeof message - 1);
@@ -619,7 +627,9 @@ TEST(LineEditModelSteps, StayNearTheCursorInAHugeText) {
   // few thousand ahead.
   const TextIndex reach = 8192;
   guarded.readableNear({5000000, size}, reach);
-#ifndef _WIN32
+#ifdef _WIN32
+  void* const tooFar = AddVectoredExceptionHandler(1, ReadTooFar);
+#else
   struct sigaction tooFar = {};
   tooFar.sa_handler = ReadTooFar;
   struct sigaction before = {};
@@ -635,7 +645,9 @@ TEST(LineEditModelSteps, StayNearTheCursorInAHugeText) {
   model.setSelection(size - 1, size - 1);
   model.moveRight(false);
   const TextIndex end = model.cursor();
-#ifndef _WIN32
+#ifdef _WIN32
+  RemoveVectoredExceptionHandler(tooFar);
+#else
   sigaction(SIGSEGV, &before, nullptr);
 #endif
   guarded.allReadable();
