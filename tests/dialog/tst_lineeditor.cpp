@@ -83,13 +83,21 @@ private slots:
   void inputMethodSeesSelection();
 
 private:
+  QWidget m_window;
   std::unique_ptr<LineEditor> m_editor;
 };
 
+// Each row gets a new field in the one window that the run keeps. Qt 6.4's Wayland client now
+// and then fails an assertion inside libwayland ("wl_proxy_unref") when a window's buffers are
+// destroyed while its event thread reads the compositor's messages (mended in later Qt
+// versions), and a window made and destroyed for every row made that likely.
 void TestLineEditor::init() {
-  m_editor = std::make_unique<LineEditor>();
-  m_editor->resize(160, 24);
-  QVERIFY2(ShowActive(m_editor.get()), "the field's window did not become active");
+  m_editor.reset();
+  m_editor = std::make_unique<LineEditor>(&m_window);
+  m_editor->setGeometry(0, 0, 160, 24);
+  m_editor->show();
+  m_window.resize(160, 24);
+  QVERIFY2(ShowActive(&m_window), "the field's window did not become active");
   m_editor->setFocus();
   QVERIFY(m_editor->hasFocus());
 }
