@@ -550,6 +550,13 @@ class OutOfMemory(Program):
     """Memory running out in the middle of an edit or a copy, made to happen by an address-space
     limit on the running program: the user is told, and the program and its field go on."""
 
+    def setUp(self):
+        # AddressSanitizer's operator new cannot throw: where memory runs out it ends the
+        # program with its report, so the field's own allocations never reach the handlers.
+        if os.environ.get("VELMORA_SWEEP", "1") == "0":
+            self.skipTest("the program is built with AddressSanitizer")
+        super().setUp()
+
     def limit_memory(self, room):
         """Lets the program map only room bytes more than it has now."""
         limit = address_space(self.process.pid) + room
