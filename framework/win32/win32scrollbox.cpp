@@ -287,6 +287,10 @@ void ShowScrollingBox(HWND owner, TextLines<char16_t> lines, const std::u16strin
         (message.hwnd == window || IsChild(window, message.hwnd))) {
       // Told here like any failure of a command, in a box above this one.
       CallHandler([&] { box.CopyAll(window); });
+      // The box that told of a failure belongs to the dialog and enabled it again as it closed;
+      // this box is still modal over the dialog.
+      if (owner && IsWindowEnabled(owner))
+        EnableWindow(owner, FALSE);
       return true;
     }
     return false;

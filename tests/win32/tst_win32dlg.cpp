@@ -1626,7 +1626,7 @@ TEST(Win32MessageBox, CopyThatRunsOutOfMemoryIsToldAndLeavesAllUsable) {
   const std::size_t crlf = report.size() + 3000;
   CTallyDlg dialog;
   std::wstring told, during, after, copied;
-  bool enabledAfter = false;
+  bool enabledUnderBox = true, enabledAfter = false, boxGone = false;
   SeenBox next;
   RunDialog(dialog, [&](const Script& script) {
     const DWORD uiThread = GetWindowThreadProcessId(script.dialog(), nullptr);
@@ -1667,14 +1667,20 @@ TEST(Win32MessageBox, CopyThatRunsOutOfMemoryIsToldAndLeavesAllUsable) {
     told = MessageOf(failed);
     during = ClipboardText();
     PostMessageW(failed, WM_COMMAND, IDOK, 0);
-    WaitFor([&] { return IsWindow(failed) && IsWindowVisible(failed) ? HWND{} : box; });
+    WaitFor([&] { return IsWindow(failed) ? HWND{} : box; });
+    // The long report's box is still up and modal: the dialog stays disabled.
+    enabledUnderBox = IsWindowEnabled(script.dialog());
     // The box goes on, and a copy with memory enough takes the whole text.
     const DWORD before = GetClipboardSequenceNumber();
     pressCtrlC(box, [&] { return GetClipboardSequenceNumber() != before ? box : HWND{}; });
     copied = ClipboardText();
     PostMessageW(box, WM_COMMAND, IDOK, 0);
-    WaitFor([&] { return IsWindowEnabled(script.dialog()) ? box : HWND{}; });
+    // Gone, not only hidden: a box still there would be taken for the next order's.
+    WaitFor([&] {
+      return !IsWindow(box) && IsWindowEnabled(script.dialog()) ? script.dialog() : HWND{};
+    });
     enabledAfter = IsWindowEnabled(script.dialog());
+    boxGone = !IsWindow(box);
     after = ClipboardText();
     next = script.CloseNextBox([&] {
       script.Type(L"2,3,1");
@@ -1686,7 +1692,9 @@ TEST(Win32MessageBox, CopyThatRunsOutOfMemoryIsToldAndLeavesAllUsable) {
   EXPECT_EQ(during, L"vorher");
   EXPECT_EQ(copied.size(), crlf);
   EXPECT_TRUE(copied.ends_with(L"Maus 3000 gewann 0mal.\r\n"));
+  EXPECT_FALSE(enabledUnderBox);
   EXPECT_TRUE(enabledAfter);
+  EXPECT_TRUE(boxGone);
   EXPECT_EQ(after, copied);
   EXPECT_EQ(next.text, kReport231);
 }
