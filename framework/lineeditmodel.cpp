@@ -236,6 +236,14 @@ TextIndex FindStrong(const Utf16Text& text, TextIndex from, TextIndex to, bool& 
   return -1;
 }
 
+// How many isolate initiators and terminators (U+2066 to U+2069) text holds.
+TextIndex CountIsolateMarks(std::u16string_view text) {
+  TextIndex count = 0;
+  for (const char16_t unit : text)
+    count += static_cast<char16_t>(unit - 0x2066) < 4;
+  return count;
+}
+
 } // namespace
 
 bool LineEditModel::startsUndoStep(std::u16string_view typed) {
@@ -256,6 +264,7 @@ void LineEditModel::setText(const Utf16Text& text) {
   m_redo.clear();
   m_cursor = m_anchor = m_text.size();
   m_firstStrong = FindStrong(m_text, 0, m_text.size(), m_firstStrongIsRtl);
+  m_isolateMarks = CountIsolateMarks(m_text);
   Report(std::move(change), oldCursor, oldAnchor);
 }
 
@@ -477,17 +486,31 @@ void LineEditModel::Apply(const Edit& edit, bool forward, bool bySelecting) {
   // The cursor goes after what comes; undoing puts cursor and selection back as they were.
   m_cursor = forward ? edit.position + coming.size() : edit.cursorBefore;
   m_anchor = forward ? m_cursor : edit.anchorBefore;
-  UpdateDirection(edit.position, gone.size(), coming.size());
+  UpdateDirection(edit.position, gone, coming);
   Change change{true, edit.position, gone, coming};
   change.bySelecting = bySelecting;
   Report(std::move(change), oldCursor, oldAnchor);
 }
 
-void LineEditModel::UpdateDirection(TextIndex position, TextIndex removed, TextIndex inserted) {
-  // Only an edit before the first strong letter can change it, and then the inserted text,
-  // or without a strong letter there, the text after it, holds the new one.
+void LineEditModel::UpdateDirection(TextIndex position, std::u16string_view removedText,
+                                    std::u16string_view insertedText) {
+  const bool hadIsolates = m_isolateMarks > 0;
+  m_isolateMarks += CountIsolateMarks(insertedText) - CountIsolateMarks(removedText);
+  // Only an edit before the first strong letter can change it: the text before the edit is
+  // as it was and still holds that letter outside any isolate.
   if (m_firstStrong >= 0 && m_firstStrong < position)
     return;
+  // Whether a letter counts depends on the isolate marks before it, and one that came or
+  // went can take a letter anywhere after it into an isolate or out of one: look again from
+  // the start, which stops at the first strong letter.
+  if (hadIsolates || m_isolateMarks > 0) {
+    m_firstStrong = FindStrong(m_text, 0, m_text.size(), m_firstStrongIsRtl);
+    return;
+  }
+  // Without isolates the inserted text, or without a strong letter there, the text after it,
+  // holds the new one.
+  const auto removed = static_cast<TextIndex>(removedText.size());
+  const auto inserted = static_cast<TextIndex>(insertedText.size());
   bool rtl = false;
   const TextIndex found = FindStrong(m_text, position, position + inserted, rtl);
   if (found >= 0) {

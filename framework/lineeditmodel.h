@@ -175,8 +175,10 @@ private:
   TextIndex WordLeftOf(TextIndex position) const {
     return isRightToLeft() ? nextWord(position) : previousWord(position);
   }
-  // Finds the first letter with a strong direction again after text changed at position.
-  void UpdateDirection(TextIndex position, TextIndex removed, TextIndex inserted);
+  // Finds the first letter with a strong direction outside isolates again after removed
+  // went out and inserted came in at position.
+  void UpdateDirection(TextIndex position, std::u16string_view removed,
+                       std::u16string_view inserted);
   // Tells the listener what changed since before; cursor and anchor are the old ones.
   void Report(Change change, TextIndex oldCursor, TextIndex oldAnchor);
 
@@ -186,6 +188,9 @@ private:
   // The index of the first letter with a strong direction, or -1 when there is none.
   TextIndex m_firstStrong = -1;
   bool m_firstStrongIsRtl = false;
+  // How many isolate initiators and terminators the text holds; without any, an edit needs
+  // to look only at what it changed to find the first strong letter.
+  TextIndex m_isolateMarks = 0;
   // What the last operation was; a move or undo ends a run of typing or deleting.
   Kind m_lastKind = Kind::Other;
   std::vector<Edit> m_undo;

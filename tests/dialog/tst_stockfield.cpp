@@ -452,6 +452,36 @@ void TestStockField::sameAsStock_data() {
   QTest::newRow("composeCancelled")
       << order << QList<Action>{With(Action::Compose, "´"), With(Action::Commit, "")};
   QTest::newRow("commitAlone") << order << QList<Action>{With(Action::Commit, "ü")};
+
+  // The line's direction as isolates (U+2066 to U+2069) come and go, seen in where Left goes:
+  // a letter inside an isolate does not turn the line, one outside it does.
+  const QString isolatedHebrew = QStringLiteral(u"\u2067\u05E9\u05DC\u05D5\u05DD\u2069 2");
+  const QString hebrew = QStringLiteral(u"\u05E9\u05DC\u05D5\u05DD 2");
+  const QString isolatedOrder = QStringLiteral(u"\u2067"
+                                               "2,3"
+                                               u"\u2069"
+                                               ",1");
+  QTest::newRow("isolateInitiatorDeleted")
+      << isolatedHebrew
+      << QList<Action>{Press(Qt::Key_Home), Press(Qt::Key_Delete), Press(Qt::Key_Left)};
+  QTest::newRow("isolateDeletionUndone")
+      << isolatedHebrew
+      << QList<Action>{Press(Qt::Key_Home), Press(Qt::Key_Delete), Press(Qt::Key_Z, ctrl),
+                       Press(Qt::Key_Home), Press(Qt::Key_Right)};
+  QTest::newRow("isolateEndDeleted")
+      << isolatedHebrew
+      << QList<Action>{Press(Qt::Key_Left), Press(Qt::Key_Left), Press(Qt::Key_Backspace),
+                       Press(Qt::Key_Left)};
+  QTest::newRow("letterTypedInIsolate") << isolatedOrder
+                                        << QList<Action>{Press(Qt::Key_Home), Press(Qt::Key_Right),
+                                                         Typed("\u05D0"), Press(Qt::Key_Left)};
+  QTest::newRow("letterTypedAfterIsolate")
+      << isolatedOrder << QList<Action>{Typed("\u05D0"), Press(Qt::Key_Right)};
+  QTest::newRow("isolateInitiatorTyped")
+      << hebrew << QList<Action>{Press(Qt::Key_Home), Typed("\u2067"), Press(Qt::Key_Left)};
+  QTest::newRow("isolateClosedEarly") << QStringLiteral(u"\u2067\u05E9\u05DC\u05D5\u05DD 2")
+                                      << QList<Action>{Press(Qt::Key_Home), Press(Qt::Key_Right),
+                                                       Typed("\u2069"), Press(Qt::Key_Left)};
 }
 
 void TestStockField::sameAsStock() {
