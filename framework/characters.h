@@ -12,7 +12,7 @@ namespace fw::platform {
 // starts in stretch, taken as a text of its own: starts[i] for 0 <= i <= stretch.size(), the
 // stretch's start and end included. starts has room for stretch.size() + 1 entries; the answer
 // needs no memory of the heap for a stretch of up to kCharacterStretch units.
-inline constexpr TextIndex kCharacterStretch = 1024 + 4096 + 64;
+inline constexpr TextIndex kCharacterStretch = 4096 + 4096 + 64;
 void MarkCharacterStarts(std::u16string_view stretch, bool* starts);
 
 // Whether the code point is a blank (a space, tab, line break or another white space).

@@ -19,12 +19,13 @@ bool IsLowSurrogate(char16_t c) {
   return c >= 0xDC00 && c < 0xE000;
 }
 
-// How far back a stretch looks for a place where a character certainly starts, and how far
-// ahead it first looks for the end of one.
-constexpr TextIndex kLookBack = 1024;
+// How far ahead a stretch first looks for the end of a character.
 constexpr TextIndex kLookAhead = 64;
 // No character is taken to be longer than this; a longer cluster is stepped through in parts.
+// A stretch looks as far back for a place where a character certainly starts.
 constexpr TextIndex kLongestCharacter = 4096;
+static_assert(2 * kLongestCharacter + kLookAhead <= platform::kCharacterStretch,
+              "a stretch's marks fit the back ends' room");
 
 // A character starts between two ASCII characters other than CR followed by LF, whatever
 // came before, so the grapheme rules can start there.
@@ -34,19 +35,6 @@ bool CertainStart(const Utf16Text& text, TextIndex at) {
   const char16_t before = text[at - 1];
   const char16_t after = text[at];
   return before < 0x80 && after < 0x80 && !(before == u'\r' && after == u'\n');
-}
-
-// A place at or before at from which the grapheme rules find the right boundaries. Where none
-// is near (a long run of other scripts), a place that is not inside a surrogate pair.
-TextIndex StretchStart(const Utf16Text& text, TextIndex at) {
-  const TextIndex limit = std::max<TextIndex>(0, at - kLookBack);
-  for (TextIndex i = at; i > limit; --i)
-    if (CertainStart(text, i))
-      return i;
-  TextIndex start = limit;
-  if (start > 0 && IsLowSurrogate(text[start]))
-    --start;
-  return start;
 }
 
 // What joins characters whatever the system's own rules: the grapheme rules of Unicode that
@@ -76,6 +64,37 @@ Joining JoiningOf(char32_t c) {
   if (c >= 0xAC00 && c <= 0xD7A3)
     return (c - 0xAC00) % 28 == 0 ? Joining::LV : Joining::LVT;
   return Joining::Other;
+}
+
+// Whether a regional indicator (half of a flag) starts at at.
+bool RegionalIndicatorAt(const Utf16Text& text, TextIndex at) {
+  return at >= 0 && at + 1 < text.size() && IsHighSurrogate(text[at]) &&
+         IsLowSurrogate(text[at + 1]) &&
+         JoiningOf(0x10000 + ((text[at] - 0xD800u) << 10) + (text[at + 1] - 0xDC00u)) ==
+             Joining::Regional;
+}
+
+// A place at or before at from which the grapheme rules find the right boundaries: as far
+// back as the longest character, so that a letter with a long run of accents is found whole.
+// Where none is that near (a long run of other scripts), a place that is not inside a
+// surrogate pair, and inside a run of flags an even number of regional indicators after the
+// run's start, since they pair from there.
+TextIndex StretchStart(const Utf16Text& text, TextIndex at) {
+  const TextIndex limit = std::max<TextIndex>(0, at - kLongestCharacter);
+  for (TextIndex i = at; i > limit; --i)
+    if (CertainStart(text, i))
+      return i;
+  TextIndex start = limit;
+  if (start > 0 && IsLowSurrogate(text[start]))
+    --start;
+  if (RegionalIndicatorAt(text, start)) {
+    TextIndex before = start;
+    while (RegionalIndicatorAt(text, before - 2))
+      before -= 2;
+    if ((start - before) % 4 != 0)
+      start -= 2;
+  }
+  return start;
 }
 
 void JoinWholeCharacters(std::u16string_view text, bool* starts) {

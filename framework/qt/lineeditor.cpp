@@ -100,6 +100,30 @@ struct LentString {
   QString text;
 };
 
+// Whether c goes the other way than a line of the given direction: a left-to-right letter or
+// a digit in a right-to-left line, a right-to-left letter or an Arabic digit in a
+// left-to-right one.
+bool AgainstLine(QChar c, bool rtl) {
+  switch (c.direction()) {
+  case QChar::DirL:
+  case QChar::DirEN:
+    return rtl;
+  case QChar::DirR:
+  case QChar::DirAL:
+    return !rtl;
+  case QChar::DirAN:
+    return true;
+  default:
+    return false;
+  }
+}
+
+// Whether a stretch cut at position leaves the runs on either side as the whole line has
+// them: neither neighbour goes against the line.
+bool CutsBetweenRuns(const Utf16Text& text, qsizetype position, bool rtl) {
+  return !AgainstLine(QChar(text[position - 1]), rtl) && !AgainstLine(QChar(text[position]), rtl);
+}
+
 } // namespace
 
 struct LineEditor::Slice {
@@ -178,6 +202,10 @@ void LineEditor::setText(const QString& text) {
   m_first = 0;
   m_scroll = 0;
   m_model.setText(FromQt(text));
+  // The field's left edge at the line's left end, which in a right-to-left line is the
+  // text's end, as a field scrolls that never held another text.
+  if (m_model.isRightToLeft())
+    m_first = m_model.text().size();
 }
 
 void LineEditor::setSelection(int anchor, int cursor) {
@@ -361,14 +389,23 @@ std::unique_ptr<LineEditor::Slice> LineEditor::Layout(qsizetype from, qsizetype 
   qsizetype end = size;
   if (size > kWholeLine) {
     // Whole characters, and from and to places where a character certainly starts, so that a
-    // word of a joining script at the edge is shaped as a whole.
-    start = std::clamp<qsizetype>(from - margin - kContext, 0, size);
+    // word of a joining script at the edge is shaped as a whole. In a right-to-left line what
+    // lies right of from comes before it in the text, so the stretch goes as far back.
+    const qsizetype back = m_model.isRightToLeft() ? inSight : 0;
+    start = std::clamp<qsizetype>(from - back - margin - kContext, 0, size);
     start = m_model.previousCharacter(m_model.nextCharacter(start));
     for (qsizetype i = 0; i < kContext && start > 0 && text[start - 1] >= 0x80; ++i)
       start = m_model.previousCharacter(start);
     end = std::clamp<qsizetype>(from + inSight + margin + kContext, 0, size);
     end = m_model.nextCharacter(m_model.previousCharacter(end));
     for (qsizetype i = 0; i < kContext && end < size && text[end] >= 0x80; ++i)
+      end = m_model.nextCharacter(end);
+    // Nor inside a run that goes the other way than the line, such as a number in a
+    // right-to-left line: the part of it cut off would be drawn beside the part kept.
+    const bool rtl = m_model.isRightToLeft();
+    for (qsizetype i = 0; i < kWholeLine && start > 0 && !CutsBetweenRuns(text, start, rtl); ++i)
+      start = m_model.previousCharacter(start);
+    for (qsizetype i = 0; i < kWholeLine && end < size && !CutsBetweenRuns(text, end, rtl); ++i)
       end = m_model.nextCharacter(end);
   }
   slice->start = start;
@@ -870,10 +907,15 @@ void LineEditor::EnsureCursorVisible() {
   }
   // The same for a longer text, measured from a position near the left edge instead of the
   // line's end, which is not laid out.
+  // In a right-to-left line the text goes on to the left: what comes after the position at
+  // the left edge is out of sight, and what is in sight comes before it.
+  const bool rtl = m_model.isRightToLeft();
   const qsizetype inSight = width + 1;
-  if (cursor < m_first - inSight || cursor > m_first + 2 * inSight) {
+  const bool farBefore = cursor < m_first - (rtl ? 2 : 1) * inSight;
+  const bool farAfter = cursor > m_first + (rtl ? 1 : 2) * inSight;
+  if (farBefore || farAfter) {
     // Far away: the cursor comes in at the edge it was beyond.
-    m_scroll = cursor > m_first ? -(width - 1) : 0;
+    m_scroll = farAfter != rtl ? -(width - 1) : 0;
     m_first = cursor;
   }
   const auto slice = Layout(m_first, inSight);
@@ -884,12 +926,13 @@ void LineEditor::EnsureCursorVisible() {
     scroll = cursorX - width + 1;
   } else if (cursorX - scroll < 0) {
     scroll = cursorX;
-  } else if (slice->end == m_model.text().size()) {
+  } else if (rtl ? slice->start == 0 : slice->end == m_model.text().size()) {
+    // The line's right end is in the stretch: no room is left empty right of it.
     const qreal used = slice->line.naturalTextWidth() - base + 1;
     if (used - scroll < width)
       scroll = used - width + 1;
   }
-  if (slice->start == 0)
+  if (rtl ? slice->end == m_model.text().size() : slice->start == 0)
     scroll = std::max(scroll, -base);
   // The character at the left edge becomes the one measured from.
   const qreal left = base + scroll;

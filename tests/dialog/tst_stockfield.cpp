@@ -256,22 +256,71 @@ qreal LineWidth(const QString& text, const QFont& font) {
 
 // Where a click at a pixel of the fields' middle line lands in one field and not in the
 // other: empty when at none, else how many and the first. Both are painted first, since both
-// scroll as they are painted.
-QString DifferingPixels(QLineEdit* stock, LineEditor* ours) {
+// scroll as they are painted. With a slack of a pixel, a click may land where it lands a
+// pixel to either side in the stock field: a text longer than the order field lays out whole
+// is measured from a character near the edge instead of the line's start, and rounded there.
+QString DifferingPixels(QLineEdit* stock, LineEditor* ours, int slack = 0) {
   stock->repaint();
   ours->repaint();
   const int y = ours->height() / 2;
   int differing = 0;
   QString first;
   for (int x = 0; x < ours->width(); ++x) {
-    const int inStock = stock->cursorPositionAt(QPoint(x, y));
     const int inOurs = ours->cursorPositionAt(QPoint(x, y));
-    if (inStock != inOurs && ++differing == 1)
-      first = QStringLiteral("at x %1: stock %2, ours %3").arg(x).arg(inStock).arg(inOurs);
+    bool alike = false;
+    for (int near = x - slack; near <= x + slack; ++near)
+      alike = alike || stock->cursorPositionAt(QPoint(near, y)) == inOurs;
+    if (!alike && ++differing == 1)
+      first = QStringLiteral("at x %1: stock %2, ours %3")
+                  .arg(x)
+                  .arg(stock->cursorPositionAt(QPoint(x, y)))
+                  .arg(inOurs);
   }
   if (differing == 0)
     return {};
   return QStringLiteral("%1 pixels differ, first ").arg(differing) + first;
+}
+
+// Which columns of a field hold ink: a pixel other than the background in the rows up to
+// rows above and below its middle line. The field is painted without a cursor, the focus
+// being elsewhere.
+QList<bool> InkColumns(QWidget* field, int rows) {
+  const QImage image = field->grab().toImage();
+  const QRgb background = field->palette().color(QPalette::Base).rgb();
+  QList<bool> ink(image.width(), false);
+  for (int x = 4; x < image.width() - 4; ++x)
+    for (int dy = -rows; dy < rows && !ink[x]; ++dy)
+      ink[x] = image.pixel(x, image.height() / 2 + dy) != background;
+  return ink;
+}
+
+// Where one field shows ink and the other none, allowing slack pixels to either side:
+// empty when nowhere, else how many columns and the first.
+QString DifferingInk(QLineEdit* stock, LineEditor* ours, int slack = 0) {
+  ours->window()->setFocus();
+  QCoreApplication::processEvents();
+  // The fields differ in height; both centre the text, so the same rows around the middle
+  // hold it.
+  const int rows = std::min(stock->height(), ours->height()) / 2 - 4;
+  const QList<bool> inStock = InkColumns(stock, rows);
+  const QList<bool> inOurs = InkColumns(ours, rows);
+  const qsizetype width = std::min(inStock.size(), inOurs.size());
+  int differing = 0;
+  QString first;
+  for (qsizetype x = 0; x < width; ++x) {
+    bool alike = false;
+    for (qsizetype near = std::max<qsizetype>(0, x - slack); near <= std::min(width - 1, x + slack);
+         ++near)
+      alike = alike || inStock[near] == inOurs[x];
+    if (!alike && ++differing == 1)
+      first = QStringLiteral("at x %1: ink in stock %2, in ours %3")
+                  .arg(x)
+                  .arg(inStock[x])
+                  .arg(inOurs[x]);
+  }
+  if (differing == 0)
+    return {};
+  return QStringLiteral("%1 columns differ, first ").arg(differing) + first;
 }
 
 } // namespace
@@ -925,6 +974,9 @@ void TestStockField::drawnWhereStockDrawsIt() {
 void TestStockField::scrolledAsStock_data() {
   QTest::addColumn<QString>("start");
   QTest::addColumn<QList<Action>>("actions");
+  // How many pixels the painted text may stand apart from the stock field's, or -1 where it
+  // is not compared.
+  QTest::addColumn<int>("inkSlack");
   // Texts that fill the stock field's line to a given number of pixels short of its width.
   QStyleOptionFrame frame;
   frame.initFrom(m_stock);
@@ -943,23 +995,60 @@ void TestStockField::scrolledAsStock_data() {
   // A right-to-left line stands at the right edge while it fits, even where the glyphs'
   // overhang would not fit beside it: the stock field does not count the overhang.
   QTest::newRow("rightToLeftFitsBesideOverhang")
-      << filled(hebrew.left(1), 4) << QList<Action>{Press(Qt::Key_Home)};
+      << filled(hebrew.left(1), 4) << QList<Action>{Press(Qt::Key_Home)} << 0;
   // A right-to-left line that fitted and outgrows the field by typing at its start shows its
   // left end, as the stock field does, with the cursor in sight at the right.
   QTest::newRow("rightToLeftOutgrowsField")
-      << filled(hebrew, 16)
-      << QList<Action>{Press(Qt::Key_Home), Typed("\u05D0\u05D1\u05D2\u05D3")};
+      << filled(hebrew, 16) << QList<Action>{Press(Qt::Key_Home), Typed("\u05D0\u05D1\u05D2\u05D3")}
+      << 0;
   // Moving on over the left edge scrolls by whole pixels from the line's start, so that an
   // offset is rounded as in the stock field: digits are not a whole number of pixels wide.
   const Action paint = At(Action::Paint, 0);
   QList<Action> leftOverEdge{paint};
   for (int i = 0; i < 40; ++i)
     leftOverEdge << Press(Qt::Key_Left) << paint;
-  QTest::newRow("scrollRoundedFromLineStart") << digits.left(60) << leftOverEdge;
+  QTest::newRow("scrollRoundedFromLineStart") << digits.left(60) << leftOverEdge << 0;
   // A press and a move that come in before the field is painted again hit what is on the
   // screen: the cursor placed by the press scrolls the text only when the field is painted.
   QTest::newRow("pressAndMoveBeforePaint")
-      << digits << QList<Action>{DragFrom(kLeftOfField, kLeftOfField)};
+      << digits << QList<Action>{DragFrom(kLeftOfField, kLeftOfField)} << 0;
+
+  // Texts longer than the field lays out whole (1024 characters): a right-to-left one and a
+  // long run of flags, each of two code points that pair from the run's start. These are
+  // measured from a character near the edge, and rounded a pixel apart from the stock field's
+  // whole line. After Home some glyphs of the right-to-left line stand two pixels from where
+  // the stock field draws them, so there only the cursor and the clicks are compared.
+  const QString longHebrew =
+      QStringLiteral(u"\u05E9\u05DC\u05D5\u05DD 12,345 ").repeated(200).left(1500);
+  QTest::newRow("longRightToLeftEnd") << longHebrew << QList<Action>{Press(Qt::Key_End)} << 1;
+  QTest::newRow("longRightToLeftHome") << longHebrew << QList<Action>{Press(Qt::Key_Home)} << -1;
+  QTest::newRow("longRightToLeftHomeLeft")
+      << longHebrew << QList<Action>{Press(Qt::Key_Home), Press(Qt::Key_Left), Press(Qt::Key_Left)}
+      << -1;
+  QTest::newRow("longRightToLeftHomePainted")
+      << longHebrew
+      << QList<Action>{At(Action::Paint, 0), Press(Qt::Key_Home),  At(Action::Paint, 0),
+                       Press(Qt::Key_Left),  At(Action::Paint, 0), Press(Qt::Key_Left)}
+      << -1;
+  QTest::newRow("rightToLeftTypedPast1024")
+      << longHebrew.left(1020)
+      << QList<Action>{Typed("\u05D0\u05D1\u05D2\u05D3\u05D4\u05D5\u05D6\u05D7")} << 1;
+  const QString flags = QStringLiteral(u"\U0001F1E9\U0001F1EA").repeated(700);
+  // Commas are narrow: more characters are in sight than the field is wide in pixels / 3.
+  const QString narrow = QStringLiteral(u"\u05D0") + QString(1499, QLatin1Char(','));
+  QTest::newRow("longNarrowRightToLeftEnd") << narrow << QList<Action>{Press(Qt::Key_End)} << 1;
+  QTest::newRow("longNarrowRightToLeftRight")
+      << narrow << QList<Action>{At(Action::Paint, 0), Press(Qt::Key_Right), Press(Qt::Key_Right)}
+      << 1;
+  QTest::newRow("longRightToLeftStartDeleted")
+      << longHebrew
+      << QList<Action>{Press(Qt::Key_Home),   At(Action::Paint, 0),  Press(Qt::Key_Delete),
+                       Press(Qt::Key_Delete), Press(Qt::Key_Delete), Press(Qt::Key_Delete)}
+      << -1;
+  QTest::newRow("longFlagsEnd") << flags << QList<Action>{Press(Qt::Key_Home), Press(Qt::Key_End)}
+                                << 1;
+  QTest::newRow("longFlagsLeft") << flags << QList<Action>{Press(Qt::Key_Left), Press(Qt::Key_Left)}
+                                 << 1;
 }
 
 void TestStockField::scrolledAsStock() {
@@ -972,10 +1061,20 @@ void TestStockField::scrolledAsStock() {
   QCOMPARE(ours, stock);
   m_stock->repaint();
   m_ours->repaint();
-  QCOMPARE(m_ours->inputMethodQuery(Qt::ImCursorRectangle).toRect().x(),
-           m_stock->inputMethodQuery(Qt::ImCursorRectangle).toRect().x());
-  const QString differing = DifferingPixels(m_stock, m_ours);
+  QFETCH(int, inkSlack);
+  // A text longer than the order field lays out whole may be rounded a pixel apart.
+  const int slack = start.size() > 1024 ? 1 : 0;
+  const int stockCursor = m_stock->inputMethodQuery(Qt::ImCursorRectangle).toRect().x();
+  const int ourCursor = m_ours->inputMethodQuery(Qt::ImCursorRectangle).toRect().x();
+  QVERIFY2(
+      std::abs(ourCursor - stockCursor) <= slack,
+      qPrintable(QStringLiteral("cursor x: stock %1, ours %2").arg(stockCursor).arg(ourCursor)));
+  const QString differing = DifferingPixels(m_stock, m_ours, slack);
   QVERIFY2(differing.isEmpty(), qPrintable(differing));
+  if (inkSlack >= 0) {
+    const QString ink = DifferingInk(m_stock, m_ours, inkSlack);
+    QVERIFY2(ink.isEmpty(), qPrintable(ink));
+  }
 }
 
 void TestStockField::accessibleCharactersAsStock() {
