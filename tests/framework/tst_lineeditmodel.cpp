@@ -152,6 +152,18 @@ TEST_P(Operation, GivesTextCursorAndAnchor) {
 
 const std::u16string e3 = u"3," + kEmoji;
 
+std::u16string Repeated(std::u16string_view part, std::size_t times) {
+  std::u16string out;
+  for (std::size_t i = 0; i < times; ++i)
+    out += part;
+  return out;
+}
+
+// Far from any place where a character certainly starts: flags pair from the start of their
+// run, and a letter with more accents than a short look back reaches is one character.
+const std::u16string kFlagRun = Repeated(kFlags.substr(0, 4), 1100);
+const std::u16string kAccentRun = u"e" + std::u16string(1100, u'\u0301') + u",";
+
 INSTANTIATE_TEST_SUITE_P(
     LineEditModel, Operation,
     testing::Values(
@@ -161,6 +173,8 @@ INSTANTIATE_TEST_SUITE_P(
         OperationRow{"leftOverToned", kThumbToned, 4, {u"left"}, kThumbToned, 0, 0},
         OperationRow{"leftOverFamily", kFamily, 8, {u"left"}, kFamily, 0, 0},
         OperationRow{"leftOverOneFlag", kFlags, 8, {u"left"}, kFlags, 4, 4},
+        OperationRow{"leftInLongFlagRun", kFlagRun, 4400, {u"left"}, kFlagRun, 4396, 4396},
+        OperationRow{"leftOverLongAccentRun", kAccentRun, 1101, {u"left"}, kAccentRun, 0, 0},
         OperationRow{"rightOverAccent", kAccented, 0, {u"right"}, kAccented, 2, 2},
         OperationRow{"selectEmoji", e3, 4, {u"shift+left"}, e3, 2, 4},
         OperationRow{"leftCollapsesToStart", u"1,2,3", 5, {u"shift+home", u"left"}, u"1,2,3", 0, 0},
