@@ -257,9 +257,22 @@ TextIndex FindStrong(const Utf16Text& text, TextIndex from, TextIndex to, bool& 
 
 // How many isolate initiators and terminators (U+2066 to U+2069) text holds.
 TextIndex CountIsolateMarks(std::u16string_view text) {
+  const char16_t* units = text.data();
+  const auto size = static_cast<TextIndex>(text.size());
   TextIndex count = 0;
-  for (const char16_t unit : text)
-    count += static_cast<char16_t>(unit - 0x2066) < 4;
+  TextIndex i = 0;
+  // An order of millions of mice holds none: a block of 32 units whose bits together stay
+  // below the first mark holds none and is passed over with one test.
+  for (; i + 32 <= size; i += 32) {
+    char16_t bits = 0;
+    for (int k = 0; k < 32; ++k)
+      bits |= units[i + k];
+    if (bits >= 0x2066)
+      for (int k = 0; k < 32; ++k)
+        count += static_cast<char16_t>(units[i + k] - 0x2066) < 4;
+  }
+  for (; i < size; ++i)
+    count += static_cast<char16_t>(units[i] - 0x2066) < 4;
   return count;
 }
 
@@ -514,7 +527,11 @@ void LineEditModel::Apply(const Edit& edit, bool forward, bool bySelecting) {
 void LineEditModel::UpdateDirection(TextIndex position, std::u16string_view removedText,
                                     std::u16string_view insertedText) {
   const bool hadIsolates = m_isolateMarks > 0;
-  m_isolateMarks += CountIsolateMarks(insertedText) - CountIsolateMarks(removedText);
+  // A paste over all counts only what came.
+  if (position == 0 && static_cast<TextIndex>(insertedText.size()) == m_text.size())
+    m_isolateMarks = CountIsolateMarks(insertedText);
+  else
+    m_isolateMarks += CountIsolateMarks(insertedText) - CountIsolateMarks(removedText);
   // Only an edit before the first strong letter can change it: the text before the edit is
   // as it was and still holds that letter outside any isolate.
   if (m_firstStrong >= 0 && m_firstStrong < position)

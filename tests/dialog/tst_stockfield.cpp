@@ -513,6 +513,9 @@ void TestStockField::sameAsStock_data() {
   QTest::newRow("isolateInitiatorDeleted")
       << isolatedHebrew
       << QList<Action>{Press(Qt::Key_Home), Press(Qt::Key_Delete), Press(Qt::Key_Left)};
+  QTest::newRow("isolateInitiatorDeletedFarFromEnd")
+      << isolatedHebrew + QStringLiteral(",12,345").repeated(6)
+      << QList<Action>{Press(Qt::Key_Home), Press(Qt::Key_Delete), Press(Qt::Key_Left)};
   QTest::newRow("isolateDeletionUndone")
       << isolatedHebrew
       << QList<Action>{Press(Qt::Key_Home), Press(Qt::Key_Delete), Press(Qt::Key_Z, ctrl),
