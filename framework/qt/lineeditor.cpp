@@ -511,94 +511,9 @@ void LineEditor::paintEvent(QPaintEvent* /*event*/) {
 }
 
 bool LineEditor::RunKey(QKeyEvent* event) {
-  // The stock field's keys, in the order it looks for them: the first that matches is run.
-  using Command = void (*)(LineEditor&, LineEditModel&);
-  struct Binding {
-    QKeySequence::StandardKey key;
-    Command command;
-  };
-  static const Binding kStandardKeys[] = {
-      {QKeySequence::Undo, [](LineEditor& e, LineEditModel&) { e.undo(); }},
-      {QKeySequence::Redo, [](LineEditor& e, LineEditModel&) { e.redo(); }},
-      {QKeySequence::SelectAll, [](LineEditor&, LineEditModel& m) { m.selectAll(); }},
-      {QKeySequence::Copy, [](LineEditor& e, LineEditModel&) { e.copy(); }},
-      // Of the paste keys, Ctrl+Shift+Insert pastes the primary selection on X11.
-      {QKeySequence::Paste,
-       [](LineEditor& e, LineEditModel&) {
-         if (e.m_key == QKeyCombination(Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_Insert))
-           e.PastePrimary();
-         else
-           e.paste();
-       }},
-      {QKeySequence::Cut, [](LineEditor& e, LineEditModel&) { e.cut(); }},
-      // As in the stock field, what goes is put on the clipboard.
-      {QKeySequence::DeleteEndOfLine,
-       [](LineEditor& e, LineEditModel& m) {
-         m.setSelection(m.cursor(), m.text().size());
-         e.cut();
-       }},
-      {QKeySequence::MoveToStartOfLine, [](LineEditor&, LineEditModel& m) { m.home(false); }},
-      {QKeySequence::MoveToStartOfBlock, [](LineEditor&, LineEditModel& m) { m.home(false); }},
-      {QKeySequence::MoveToEndOfLine, [](LineEditor&, LineEditModel& m) { m.end(false); }},
-      {QKeySequence::MoveToEndOfBlock, [](LineEditor&, LineEditModel& m) { m.end(false); }},
-      {QKeySequence::SelectStartOfLine, [](LineEditor&, LineEditModel& m) { m.home(true); }},
-      {QKeySequence::SelectStartOfBlock, [](LineEditor&, LineEditModel& m) { m.home(true); }},
-      {QKeySequence::SelectEndOfLine, [](LineEditor&, LineEditModel& m) { m.end(true); }},
-      {QKeySequence::SelectEndOfBlock, [](LineEditor&, LineEditModel& m) { m.end(true); }},
-      {QKeySequence::MoveToNextChar, [](LineEditor&, LineEditModel& m) { m.moveRight(false); }},
-      {QKeySequence::SelectNextChar, [](LineEditor&, LineEditModel& m) { m.moveRight(true); }},
-      {QKeySequence::MoveToPreviousChar, [](LineEditor&, LineEditModel& m) { m.moveLeft(false); }},
-      {QKeySequence::SelectPreviousChar, [](LineEditor&, LineEditModel& m) { m.moveLeft(true); }},
-      {QKeySequence::MoveToNextWord, [](LineEditor&, LineEditModel& m) { m.moveWordRight(false); }},
-      {QKeySequence::MoveToPreviousWord,
-       [](LineEditor&, LineEditModel& m) { m.moveWordLeft(false); }},
-      {QKeySequence::SelectNextWord, [](LineEditor&, LineEditModel& m) { m.moveWordRight(true); }},
-      {QKeySequence::SelectPreviousWord,
-       [](LineEditor&, LineEditModel& m) { m.moveWordLeft(true); }},
-      {QKeySequence::Delete, [](LineEditor&, LineEditModel& m) { m.deleteForward(); }},
-      {QKeySequence::DeleteEndOfWord, [](LineEditor&, LineEditModel& m) { m.deleteWordForward(); }},
-      {QKeySequence::DeleteStartOfWord, [](LineEditor&, LineEditModel& m) { m.deleteWordBack(); }},
-      {QKeySequence::DeleteCompleteLine,
-       [](LineEditor& e, LineEditModel& m) {
-         m.setSelection(0, m.text().size());
-         e.cut();
-       }},
-  };
-  // The few keys that are no standard key of their own.
-  struct PlainBinding {
-    Qt::Key key;
-    // Exactly these modifiers, or kAnyOther: any that no binding before names.
-    Qt::KeyboardModifiers modifiers;
-    Command command;
-  };
-  constexpr Qt::KeyboardModifiers kAnyOther = Qt::KeyboardModifierMask;
-  static const PlainBinding kPlainKeys[] = {
-      {Qt::Key_Backspace, Qt::ControlModifier,
-       [](LineEditor&, LineEditModel& m) { m.deleteWordBack(); }},
-      // With Shift too, as in the stock field, which takes a word whenever Ctrl is held.
-      {Qt::Key_Backspace, Qt::ControlModifier | Qt::ShiftModifier,
-       [](LineEditor&, LineEditModel& m) { m.deleteWordBack(); }},
-      {Qt::Key_Backspace, kAnyOther, [](LineEditor&, LineEditModel& m) { m.backspace(); }},
-  };
-
-  Command command = nullptr;
-  const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
-  for (const Binding& binding : kStandardKeys) {
-    if (command)
-      break;
-    if (event->matches(binding.key))
-      command = binding.command;
-  }
-  for (const PlainBinding& binding : kPlainKeys) {
-    if (command)
-      break;
-    if (event->key() == binding.key &&
-        (modifiers == binding.modifiers || binding.modifiers == kAnyOther))
-      command = binding.command;
-  }
-  if (command) {
-    m_key = QKeyCombination(modifiers, Qt::Key(event->key()));
-    fw::CallHandler([&] { command(*this, m_model); });
+  const LineEditCommand command = CommandForKey(*event);
+  if (command != LineEditCommand::None) {
+    fw::CallHandler([&] { Run(command); });
     return true;
   }
   // Enter, Esc, Tab, F1 and the rest are the dialog's.
@@ -606,6 +521,91 @@ bool LineEditor::RunKey(QKeyEvent* event) {
     return false;
   fw::CallHandler([&] { m_model.insert(FromQt(event->text()), true); });
   return true;
+}
+
+void LineEditor::Run(LineEditCommand command) {
+  LineEditModel& m = m_model;
+  switch (command) {
+  case LineEditCommand::None:
+    break;
+  case LineEditCommand::Undo:
+    undo();
+    break;
+  case LineEditCommand::Redo:
+    redo();
+    break;
+  case LineEditCommand::SelectAll:
+    m.selectAll();
+    break;
+  case LineEditCommand::Copy:
+    copy();
+    break;
+  case LineEditCommand::Paste:
+    paste();
+    break;
+  case LineEditCommand::PastePrimary:
+    PastePrimary();
+    break;
+  case LineEditCommand::Cut:
+    cut();
+    break;
+  case LineEditCommand::CutToEnd:
+    m.setSelection(m.cursor(), m.text().size());
+    cut();
+    break;
+  case LineEditCommand::CutLine:
+    m.setSelection(0, m.text().size());
+    cut();
+    break;
+  case LineEditCommand::Home:
+    m.home(false);
+    break;
+  case LineEditCommand::End:
+    m.end(false);
+    break;
+  case LineEditCommand::SelectToHome:
+    m.home(true);
+    break;
+  case LineEditCommand::SelectToEnd:
+    m.end(true);
+    break;
+  case LineEditCommand::Right:
+    m.moveRight(false);
+    break;
+  case LineEditCommand::SelectRight:
+    m.moveRight(true);
+    break;
+  case LineEditCommand::Left:
+    m.moveLeft(false);
+    break;
+  case LineEditCommand::SelectLeft:
+    m.moveLeft(true);
+    break;
+  case LineEditCommand::WordRight:
+    m.moveWordRight(false);
+    break;
+  case LineEditCommand::WordLeft:
+    m.moveWordLeft(false);
+    break;
+  case LineEditCommand::SelectWordRight:
+    m.moveWordRight(true);
+    break;
+  case LineEditCommand::SelectWordLeft:
+    m.moveWordLeft(true);
+    break;
+  case LineEditCommand::Delete:
+    m.deleteForward();
+    break;
+  case LineEditCommand::DeleteWordForward:
+    m.deleteWordForward();
+    break;
+  case LineEditCommand::DeleteWordBack:
+    m.deleteWordBack();
+    break;
+  case LineEditCommand::Backspace:
+    m.backspace();
+    break;
+  }
 }
 
 void LineEditor::keyPressEvent(QKeyEvent* event) {

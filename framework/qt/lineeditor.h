@@ -3,6 +3,7 @@
 #pragma once
 
 #include "../lineeditmodel.h"
+#include "lineeditkeys.h"
 
 #include <QBasicTimer>
 #include <QElapsedTimer>
@@ -108,8 +109,10 @@ private:
   // line by Qt.
   struct Slice;
 
-  // Runs the command that key stands for; false when it is not the field's.
+  // Runs the command that key stands for, or types its text; false when it is neither the
+  // field's.
   bool RunKey(QKeyEvent* event);
+  void Run(LineEditCommand command);
   // The one place that follows an operation of the model: accessibility, the primary
   // selection, scrolling, blinking and repainting.
   void Changed(const LineEditModel::Change& change);
@@ -133,8 +136,6 @@ private:
   void ExportSelection();
 
   LineEditModel m_model;
-  // The key whose command runs, for the commands that tell its variants apart.
-  QKeyCombination m_key;
   // What an input method is composing, shown at the cursor but not yet part of the text; where
   // in it the input method puts the cursor, whether it hides it, and how it marks its parts.
   QString m_composing;

@@ -384,7 +384,8 @@ void TestStockField::init() {
   // Weston has no primary selection: what the user selects does not become it, and a middle
   // click pastes nothing (but still places the cursor, which the other rows compare).
   static const QStringList primaryRows{QStringLiteral("selectionBecomesPrimary"),
-                                       QStringLiteral("keySelectionBecomesPrimary")};
+                                       QStringLiteral("keySelectionBecomesPrimary"),
+                                       QStringLiteral("ctrlShiftInsertPastesPrimary")};
   if (!QGuiApplication::clipboard()->supportsSelection() &&
       primaryRows.contains(QString::fromLatin1(QTest::currentDataTag())))
     QSKIP("no primary selection here (weston has none), so nothing can become it");
@@ -417,6 +418,8 @@ void TestStockField::sameAsStock_data() {
   QTest::newRow("deleteWordBack") << order << QList<Action>{Press(Qt::Key_Backspace, ctrl)};
   QTest::newRow("deleteWordBackTwice")
       << order << QList<Action>{Press(Qt::Key_Backspace, ctrl), Press(Qt::Key_Backspace, ctrl)};
+  QTest::newRow("deleteWordBackWithShift")
+      << order << QList<Action>{Press(Qt::Key_Backspace, ctrl | shift)};
   QTest::newRow("deleteWordForward")
       << order << QList<Action>{Press(Qt::Key_Home), Press(Qt::Key_Delete, ctrl)};
   QTest::newRow("deleteToLineEnd")
@@ -484,6 +487,8 @@ void TestStockField::sameAsStock_data() {
   QTest::newRow("selectionBecomesPrimary") << order << QList<Action>{DragFrom(3, 6)};
   QTest::newRow("keySelectionBecomesPrimary")
       << order << QList<Action>{Press(Qt::Key_Left, shift), Press(Qt::Key_Left, shift)};
+  QTest::newRow("ctrlShiftInsertPastesPrimary")
+      << order << QList<Action>{Press(Qt::Key_Home), Press(Qt::Key_Insert, ctrl | shift)};
   QTest::newRow("middleClickPastesPrimary") << order << QList<Action>{At(Action::MiddleClick, 3)};
   QTest::newRow("middleClickPastesOwnSelection")
       << order << QList<Action>{DragFrom(0, 2), At(Action::MiddleClick, 6)};
