@@ -222,6 +222,7 @@ void LineEditor::insert(const QString& text) {
 }
 
 void LineEditor::Changed(const LineEditModel::Change& change) {
+  ForgetLayouts();
   if (QAccessible::isActive()) {
     // Told after the change, so that a client reading the text on the event sees the new one.
     if (change.text) {
@@ -359,6 +360,9 @@ QSize LineEditor::sizeHint() const {
 }
 
 bool LineEditor::event(QEvent* event) {
+  // On another screen the text may be measured otherwise.
+  if (event->type() == QEvent::ScreenChangeInternal)
+    ForgetLayouts();
   // Editing keys belong to the field, even where a window would have a shortcut for them.
   if (event->type() == QEvent::ShortcutOverride) {
     auto* key = static_cast<QKeyEvent*>(event);
@@ -374,17 +378,44 @@ bool LineEditor::event(QEvent* event) {
 }
 
 void LineEditor::changeEvent(QEvent* event) {
-  if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+  if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
+    ForgetLayouts();
     update();
+  }
   QWidget::changeEvent(event);
 }
 
-std::unique_ptr<LineEditor::Slice> LineEditor::Layout(qsizetype from, qsizetype margin) const {
+std::shared_ptr<const LineEditor::Slice> LineEditor::Layout(qsizetype from,
+                                                            qsizetype margin) const {
+  // A text laid out whole is the same layout from any position.
+  if (m_model.text().size() <= kWholeLine)
+    from = margin = 0;
+  for (const KeptLayout& kept : m_layouts)
+    if (kept.slice && kept.from == from && kept.margin == margin)
+      return kept.slice;
+  auto slice = LayOutAfresh(from, margin);
+  m_layouts[1] = std::move(m_layouts[0]);
+  m_layouts[0] = {from, margin, slice};
+  return slice;
+}
+
+void LineEditor::ForgetLayouts() const {
+  for (KeptLayout& kept : m_layouts)
+    kept = {};
+}
+
+void LineEditor::resizeEvent(QResizeEvent* event) {
+  ForgetLayouts();
+  QWidget::resizeEvent(event);
+}
+
+std::shared_ptr<const LineEditor::Slice> LineEditor::LayOutAfresh(qsizetype from,
+                                                                  qsizetype margin) const {
   const Utf16Text& text = m_model.text();
   const qsizetype size = text.size();
   // No character in sight is narrower than a pixel, but for marks on others and joiners.
   const qsizetype inSight = TextArea().width() + 1;
-  auto slice = std::make_unique<Slice>();
+  auto slice = std::make_shared<Slice>();
   qsizetype start = 0;
   qsizetype end = size;
   if (size > kWholeLine) {
@@ -670,6 +701,7 @@ void LineEditor::inputMethodEvent(QInputMethodEvent* event) {
       }
     }
   }
+  ForgetLayouts();
   RestartBlinking();
   update();
   // The cursor may have moved inside the composed text without a change of the model.

@@ -43,6 +43,7 @@ public:
   const LineEditModel& model() const { return m_model; }
   void setFrame(bool frame) {
     m_frame = frame;
+    ForgetLayouts();
     update();
   }
   // Replaces the text, puts the cursor at its end and forgets the undo history.
@@ -103,6 +104,7 @@ protected:
   void focusOutEvent(QFocusEvent* event) override;
   void timerEvent(QTimerEvent* event) override;
   void changeEvent(QEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
 private:
   // A stretch of the text around what is in sight, or all of a short text, laid out as one
@@ -122,8 +124,11 @@ private:
   void AskForKeyboard(bool clickCausedFocus);
 
   QRect TextArea() const;
-  // Lays out the text around from, with margin characters more on either side.
-  std::unique_ptr<Slice> Layout(qsizetype from, qsizetype margin) const;
+  // The text around from laid out, with margin characters more on either side. The last two
+  // are kept until the text, the cursor, what is composed, the size or the font changes.
+  std::shared_ptr<const Slice> Layout(qsizetype from, qsizetype margin) const;
+  std::shared_ptr<const Slice> LayOutAfresh(qsizetype from, qsizetype margin) const;
+  void ForgetLayouts() const;
   // Where the line is drawn: the x at which the slice's line starts.
   qreal Origin(const Slice& slice) const;
   bool Fits(const Slice& slice) const;
@@ -164,6 +169,13 @@ private:
   QElapsedTimer m_doubleClicked;
   QPoint m_doubleClickPoint;
   bool m_frame = true;
+  // The last layouts made, the newest first, and what they were made for.
+  struct KeptLayout {
+    qsizetype from = -1;
+    qsizetype margin = -1;
+    std::shared_ptr<const Slice> slice;
+  };
+  mutable KeptLayout m_layouts[2];
 };
 
 } // namespace fw
