@@ -372,6 +372,9 @@ INSTANTIATE_TEST_SUITE_P(
         ReportRow{"undoNothing", u"undo", false, -1, u"", u"", false, false, false}),
     RowName<ReportRow>);
 
+const std::u16string kIsolatedShalom = u"\u2067" + kShalom + u"\u2069 2";
+const std::u16string kIsolatedOrder = u"\u20672,3\u2069,1";
+
 struct DirectionRow {
   const char* name;
   std::u16string start;
@@ -413,7 +416,19 @@ INSTANTIATE_TEST_SUITE_P(
             {u"home", u"shift+left", u"shift+left", u"shift+left", u"shift+left", u"delete"},
             false},
         DirectionRow{"latinTypedBehind", kSalam, {u"type:a"}, true},
-        DirectionRow{"undoneBack", u"1", {u"home", u"type:\u05E9", u"undo"}, false}),
+        DirectionRow{"undoneBack", u"1", {u"home", u"type:\u05E9", u"undo"}, false},
+        // Isolate marks that come or go take the letters after them into an isolate or out.
+        DirectionRow{"isolateInitiatorDeleted", kIsolatedShalom, {u"home", u"delete"}, true},
+        DirectionRow{
+            "isolateDeletionUndone", kIsolatedShalom, {u"home", u"delete", u"undo"}, false},
+        DirectionRow{"isolateInitiatorTyped", kShalom + u" 2", {u"home", u"type:\u2067"}, false},
+        DirectionRow{"isolateClosedEarly",
+                     u"\u2067" + kShalom + u" 2",
+                     {u"home", u"right", u"type:\u2069"},
+                     true},
+        DirectionRow{
+            "letterTypedInIsolate", kIsolatedOrder, {u"home", u"right", u"type:\u05D0"}, false},
+        DirectionRow{"letterTypedAfterIsolate", kIsolatedOrder, {u"type:\u05D0"}, true}),
     RowName<DirectionRow>);
 
 // The edit menu and the clipboard: what can run, and what a paste does with what is offered.
