@@ -38,9 +38,12 @@ bool Take(std::string_view& text, std::string_view head) {
   return true;
 }
 
+// The C0 controls, DEL, and the five bytes Windows-1252 leaves without a character, which
+// show as nothing or as a box.
 bool IsControl(char c) {
   const auto byte = static_cast<unsigned char>(c);
-  return byte < 0x20 || byte == 0x7F;
+  return byte < 0x20 || byte == 0x7F || byte == 0x81 || byte == 0x8D || byte == 0x8F ||
+         byte == 0x90 || byte == 0x9D;
 }
 
 // Whether name is how a refusal names c: in quotes if it can be seen, in words if not.
@@ -57,6 +60,8 @@ bool Names(std::string_view name, char c) {
     return name == "(Zeilenumbruch)";
   case '\xA0':
     return name == "(gesch\xFCtztes Leerzeichen)";
+  case '\xAD':
+    return name == "(bedingter Trennstrich)";
   default:
     if (IsControl(c))
       return name == std::string("(Steuerzeichen 0x") + kHex[byte >> 4] + kHex[byte & 0xF] + ')';
