@@ -9,6 +9,8 @@
 
 #include <imm.h>
 #include <oleacc.h>
+#include <uxtheme.h>
+#include <vssym32.h>
 
 #include <algorithm>
 #include <cstring>
@@ -102,9 +104,12 @@ Win32LineEdit::Win32LineEdit(HWND window) : m_window(window) {
   m_model.setArrowsFromSelection(LineEditModel::ArrowsFromSelection::StepFromCursor);
   m_model.setListener([this](const LineEditModel::Change& change) { Changed(change); });
   MeasureFont();
+  OpenTheme();
 }
 
 Win32LineEdit::~Win32LineEdit() {
+  if (m_theme)
+    CloseThemeData(m_theme);
   if (m_accessible) {
     // Clients may still hold the object; from now on it answers that the field is gone.
     m_accessible->Disconnect();
@@ -349,6 +354,7 @@ LRESULT Win32LineEdit::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     CreateCaret(m_window, nullptr, 1, m_lineHeight);
     PlaceCaret();
     ShowCaret(m_window);
+    RepaintFrame();
     Repaint();
     SendMessageW(GetParent(m_window), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(m_window), EN_SETFOCUS),
                  reinterpret_cast<LPARAM>(m_window));
@@ -356,13 +362,24 @@ LRESULT Win32LineEdit::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
   case WM_KILLFOCUS:
     m_focused = false;
     DestroyCaret();
+    RepaintFrame();
     Repaint();
     SendMessageW(GetParent(m_window), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(m_window), EN_KILLFOCUS),
                  reinterpret_cast<LPARAM>(m_window));
     return 0;
   case WM_ENABLE:
+    RepaintFrame();
     Repaint();
     return 0;
+  case WM_THEMECHANGED:
+    OpenTheme();
+    RepaintFrame();
+    Repaint();
+    return 0;
+  case WM_NCPAINT:
+    if (PaintFrame(reinterpret_cast<HRGN>(wParam)))
+      return 0;
+    break;
   case WM_SIZE:
     EnsureCursorVisible();
     PlaceCaret();
@@ -704,16 +721,55 @@ void Win32LineEdit::Paint(HDC dc) {
     SelectObject(dc, oldFont);
 }
 
+void Win32LineEdit::OpenTheme() {
+  if (m_theme) {
+    CloseThemeData(m_theme);
+    m_theme = nullptr;
+  }
+  // Without a visual style, or with theming turned off for the field, the system draws the
+  // classic sunken edge.
+  if (IsThemeActive() && IsAppThemed())
+    m_theme = OpenThemeData(m_window, L"Edit");
+}
+
+bool Win32LineEdit::PaintFrame(HRGN region) {
+  if (!m_theme || !(GetWindowLongW(m_window, GWL_EXSTYLE) & WS_EX_CLIENTEDGE))
+    return false;
+  // The style's frame over the whole edge that the client edge keeps, as the system's fields
+  // draw it: the part's border and, inside it, its fill.
+  const int state = !IsWindowEnabled(m_window) ? ETS_DISABLED
+                    : m_focused                ? ETS_FOCUSED
+                                               : ETS_NORMAL;
+  RECT window{};
+  GetWindowRect(m_window, &window);
+  HDC dc = region && region != reinterpret_cast<HRGN>(1)
+               ? GetDCEx(m_window, region, DCX_WINDOW | DCX_INTERSECTRGN)
+               : GetWindowDC(m_window);
+  if (!dc)
+    return false;
+  OffsetRect(&window, -window.left, -window.top);
+  if (IsThemeBackgroundPartiallyTransparent(m_theme, EP_EDITTEXT, state))
+    DrawThemeParentBackground(m_window, dc, &window);
+  DrawThemeBackground(m_theme, dc, EP_EDITTEXT, state, &window, nullptr);
+  ReleaseDC(m_window, dc);
+  return true;
+}
+
+void Win32LineEdit::RepaintFrame() {
+  if (m_theme)
+    RedrawWindow(m_window, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE);
+}
+
 RECT Win32LineEdit::TextArea() const {
   RECT client{};
   GetClientRect(m_window, &client);
   // Where the system's single-line field puts its line: at the top, a pixel in from each side
-  // where the height has two pixels to spare for it, and no margin of the font's own, which the
-  // dialog's raster font does not ask for.
+  // where the height has two pixels to spare for it, plus the margins the font asks for (none
+  // for the dialog's raster font).
   const int inset = m_lineHeight + 2 <= client.bottom - client.top ? 1 : 0;
-  const int left = client.left + inset;
+  const int left = client.left + inset + m_leftMargin;
   const int top = client.top + inset;
-  return {left, top, std::max<int>(left, client.right - inset),
+  return {left, top, std::max<int>(left, client.right - inset - m_rightMargin),
           std::min<int>(client.bottom, top + m_lineHeight)};
 }
 
@@ -726,6 +782,16 @@ void Win32LineEdit::MeasureFont() {
   TEXTMETRICW metrics{};
   GetTextMetricsW(dc, &metrics);
   m_lineHeight = metrics.tmHeight;
+  // The margins that the system's field takes from the font: none for a bitmap font, half
+  // the average character width for an outline one.
+  m_leftMargin = m_rightMargin = 0;
+  if (metrics.tmPitchAndFamily & (TMPF_VECTOR | TMPF_TRUETYPE)) {
+    SIZE size{};
+    static constexpr wchar_t kAlphabet[] = L"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+    GetTextExtentPoint32W(dc, kAlphabet, 52, &size);
+    const int average = static_cast<int>((size.cx / 26 + 1) / 2);
+    m_leftMargin = m_rightMargin = average / 2;
+  }
   INT widths[256] = {};
   GetCharWidth32W(dc, 0, 255, widths);
   for (int c = 0; c < 256; ++c)

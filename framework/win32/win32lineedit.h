@@ -6,6 +6,8 @@
 #include "../lineeditmodel.h"
 #include "win32api.h"
 
+#include <uxtheme.h>
+
 #include <array>
 #include <cstddef>
 #include <string>
@@ -68,6 +70,11 @@ private:
   // scrolling, the caret and repainting.
   void Changed(const LineEditModel::Change& change);
 
+  // The frame in the visual style when one is active for the field; false where the system
+  // draws the classic edge.
+  void OpenTheme();
+  bool PaintFrame(HRGN region);
+  void RepaintFrame();
   RECT TextArea() const;
   void MeasureFont();
   // The width of the unit at index as drawn; control characters show as blanks, and the
@@ -95,7 +102,11 @@ private:
   int m_mouseX = 0;
   // The first half of a surrogate pair typed, until its second half comes.
   wchar_t m_highSurrogate = 0;
+  HTHEME m_theme = nullptr;
   int m_lineHeight = 13;
+  // The margins that the font asks for on either side of the line.
+  int m_leftMargin = 0;
+  int m_rightMargin = 0;
   // Advance widths of the font: the first 256 characters at once, the others when first met.
   std::array<int, 256> m_latinWidths{};
   mutable std::unordered_map<wchar_t, int> m_otherWidths;

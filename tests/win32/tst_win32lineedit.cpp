@@ -11,7 +11,9 @@
 #include <gtest/gtest.h>
 #include <imm.h>
 #include <oleacc.h>
+#include <uxtheme.h>
 
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
@@ -811,6 +813,154 @@ TEST(Win32LineEdit, OutOfMemoryInAPasteLeavesTheField) {
   EXPECT_EQ(failed.text, L"Nicht gen\u00FCgend Speicher.");
   EXPECT_EQ(after, L"1,2,3");
 }
+
+// The pixels of a window, frame and all, as the screen shows them.
+struct Shot {
+  int width = 0;
+  int height = 0;
+  std::vector<COLORREF> pixels;
+  COLORREF At(int x, int y) const { return pixels[static_cast<std::size_t>(y * width + x)]; }
+};
+
+// Lets the windows of this thread paint, then reads window's pixels from the screen.
+Shot ShotOf(HWND window) {
+  for (int round = 0; round < 5; ++round) {
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
+      DispatchMessageW(&message);
+    Sleep(40);
+  }
+  RECT rect{};
+  GetWindowRect(window, &rect);
+  Shot shot;
+  shot.width = rect.right - rect.left;
+  shot.height = rect.bottom - rect.top;
+  HDC screen = GetDC(nullptr);
+  HDC memory = CreateCompatibleDC(screen);
+  HBITMAP bitmap = CreateCompatibleBitmap(screen, shot.width, shot.height);
+  HGDIOBJ old = SelectObject(memory, bitmap);
+  BitBlt(memory, 0, 0, shot.width, shot.height, screen, rect.left, rect.top, SRCCOPY);
+  for (int y = 0; y < shot.height; ++y)
+    for (int x = 0; x < shot.width; ++x)
+      shot.pixels.push_back(GetPixel(memory, x, y));
+  SelectObject(memory, old);
+  DeleteObject(bitmap);
+  DeleteDC(memory);
+  ReleaseDC(nullptr, screen);
+  return shot;
+}
+
+// Where two shots of the same size differ, as "x,y: ours/stock" for the first few, limited to
+// the outer ring of frame pixels when onlyFrame; empty when they agree.
+std::string Differences(const Shot& ours, const Shot& stock, int onlyFrame = 0) {
+  if (ours.width != stock.width || ours.height != stock.height)
+    return "sizes differ";
+  std::string found;
+  int count = 0;
+  for (int y = 0; y < ours.height; ++y) {
+    for (int x = 0; x < ours.width; ++x) {
+      const bool frame = x < onlyFrame || y < onlyFrame || x >= ours.width - onlyFrame ||
+                         y >= ours.height - onlyFrame;
+      if ((onlyFrame && !frame) || ours.At(x, y) == stock.At(x, y))
+        continue;
+      if (++count <= 6) {
+        char line[64];
+        std::snprintf(line, sizeof(line), "%d,%d: %06lx/%06lx; ", x, y,
+                      static_cast<unsigned long>(ours.At(x, y)),
+                      static_cast<unsigned long>(stock.At(x, y)));
+        found += line;
+      }
+    }
+  }
+  return count ? std::to_string(count) + " pixels differ: " + found : std::string();
+}
+
+// A stock edit control made from the order field's template item (the dialog turns the item's
+// border into the sunken client edge, as the system's dialogs do), with the same font and
+// size, placed below the field in a dialog made taller for it.
+HWND StockFieldBelow(const Script& script) {
+  HWND field = script.field();
+  RECT rect{};
+  GetWindowRect(field, &rect);
+  MapWindowPoints(nullptr, script.dialog(), reinterpret_cast<POINT*>(&rect), 2);
+  const int width = rect.right - rect.left;
+  const int height = rect.bottom - rect.top;
+  RECT outer{};
+  GetWindowRect(script.dialog(), &outer);
+  SetWindowPos(script.dialog(), HWND_TOPMOST, 0, 0, outer.right - outer.left,
+               outer.bottom - outer.top + 2 * height, SWP_NOMOVE);
+  RECT client{};
+  GetClientRect(script.dialog(), &client);
+  HWND stock = CreateWindowExW(WS_EX_CLIENTEDGE, L"EDIT", nullptr,
+                               WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_AUTOHSCROLL, rect.left,
+                               client.bottom - height - height / 2, width, height, script.dialog(),
+                               nullptr, GetModuleHandleW(nullptr), nullptr);
+  SendMessageW(stock, WM_SETFONT, static_cast<WPARAM>(SendMessageW(field, WM_GETFONT, 0, 0)), TRUE);
+  SetForegroundWindow(script.dialog());
+  return stock;
+}
+
+struct LookRow {
+  const char* name;
+  std::wstring text;
+  bool enabled;
+};
+void PrintTo(const LookRow& row, std::ostream* out) {
+  *out << row.name;
+}
+
+class BesideTheStockLook : public testing::TestWithParam<LookRow> {};
+
+// The frame and the text agree pixel by pixel with the system's field in the visual style
+// (Wine's "Light" theme is active in a new prefix).
+TEST_P(BesideTheStockLook, FrameAndTextAgree) {
+  const LookRow& row = GetParam();
+  CTallyDlg dialog;
+  bool themeActive = false;
+  std::string whole, frame, focusedFrame;
+  RunDialog(dialog, [&](const Script& script) {
+    HWND field = script.field();
+    HWND stock = StockFieldBelow(script);
+    themeActive = IsThemeActive() != FALSE;
+    SendMessageW(field, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(row.text.c_str()));
+    SendMessageW(stock, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(row.text.c_str()));
+    EnableWindow(field, row.enabled);
+    EnableWindow(stock, row.enabled);
+    // The button has the focus: neither field shows a caret or a selection.
+    SetFocus(script.button());
+    RedrawWindow(script.dialog(), nullptr, nullptr,
+                 RDW_INVALIDATE | RDW_FRAME | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    const Shot ours = ShotOf(field);
+    const Shot theirs = ShotOf(stock);
+    whole = Differences(ours, theirs);
+    frame = Differences(ours, theirs, 2);
+    if (row.enabled) {
+      // With the focus the frame may take the style's focused colour; the caret is inside.
+      const DWORD ui = GetWindowThreadProcessId(script.dialog(), nullptr);
+      AttachThreadInput(GetCurrentThreadId(), ui, TRUE);
+      SetFocus(field);
+      const Shot oursFocused = ShotOf(field);
+      SetFocus(stock);
+      const Shot theirsFocused = ShotOf(stock);
+      SetFocus(script.button());
+      AttachThreadInput(GetCurrentThreadId(), ui, FALSE);
+      focusedFrame = Differences(oursFocused, theirsFocused, 2);
+    }
+    DestroyWindow(stock);
+  });
+  EXPECT_TRUE(themeActive) << "the test prefix has no visual style";
+  EXPECT_EQ(frame, "");
+  EXPECT_EQ(focusedFrame, "");
+  EXPECT_EQ(whole, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Win32LineEdit, BesideTheStockLook,
+                         testing::Values(LookRow{"themedDigits", L"12,345,6", true},
+                                         LookRow{"themedEmpty", L"", true},
+                                         LookRow{"themedDisabled", L"1,2,3", false}),
+                         [](const testing::TestParamInfo<LookRow>& look) {
+                           return std::string(look.param.name);
+                         });
 
 } // namespace
 
