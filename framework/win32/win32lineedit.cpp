@@ -683,37 +683,17 @@ void Win32LineEdit::Paint(HDC dc) {
   const RECT area = TextArea();
   HRGN clip = CreateRectRgnIndirect(&area);
   SelectClipRgn(dc, clip);
-  // Runs of selected and unselected characters up to the right edge; the selection shows only
-  // while the field has the focus, as in the system's fields.
-  const std::wstring_view line = text();
-  const std::size_t start = m_focused ? selectionStart() : 0;
-  const std::size_t end = m_focused ? selectionEnd() : 0;
-  std::wstring run;
-  std::vector<INT> widths;
-  int x = area.left;
-  std::size_t i = m_first;
-  while (x < area.right && i < line.size()) {
-    const bool selected = i >= start && i < end;
-    run.clear();
-    widths.clear();
-    int runWidth = 0;
-    while (i < line.size() && x + runWidth < area.right && (i >= start && i < end) == selected) {
-      const int width = CharWidth(i);
-      run += line[i] < 0x20 ? L' ' : line[i];
-      widths.push_back(width);
-      runWidth += width;
-      ++i;
-    }
-    RECT box{x, area.top, x + runWidth, area.bottom};
-    if (selected) {
-      FillRect(dc, &box, GetSysColorBrush(COLOR_HIGHLIGHT));
-      SetTextColor(dc, GetSysColor(COLOR_HIGHLIGHTTEXT));
-    } else {
-      SetTextColor(dc, textColour);
-    }
-    ExtTextOutW(dc, x, area.top, 0, nullptr, run.data(), static_cast<UINT>(run.size()),
-                widths.data());
-    x += runWidth;
+  // The selection shows only while the field has the focus, as in the system's fields.
+  std::size_t count = 0;
+  if (SCRIPT_STRING_ANALYSIS shaped = ShapeInSight(dc, count)) {
+    const auto inSight = [&](std::size_t position) {
+      return static_cast<int>(std::clamp(position, m_first, m_first + count) - m_first);
+    };
+    const int start = m_focused ? inSight(selectionStart()) : 0;
+    const int end = m_focused ? inSight(selectionEnd()) : 0;
+    SetTextColor(dc, textColour);
+    ScriptStringOut(shaped, area.left, area.top, 0, nullptr, start, end, FALSE);
+    ScriptStringFree(&shaped);
   }
   SelectClipRgn(dc, nullptr);
   DeleteObject(clip);
@@ -771,6 +751,55 @@ RECT Win32LineEdit::TextArea() const {
   const int top = client.top + inset;
   return {left, top, std::max<int>(left, client.right - inset - m_rightMargin),
           std::min<int>(client.bottom, top + m_lineHeight)};
+}
+
+SCRIPT_STRING_ANALYSIS Win32LineEdit::ShapeInSight(HDC dc, std::size_t& count) const {
+  count = 0;
+  const std::wstring_view line = text();
+  const RECT area = TextArea();
+  // Only the stretch in sight is laid out, whole characters up to the one past the right
+  // edge, so that the cost depends on the field's width and not on the text's length.
+  std::size_t end = m_first;
+  for (int x = area.left; end < line.size() && x < area.right;) {
+    const auto next = static_cast<std::size_t>(m_model.nextCharacter(static_cast<TextIndex>(end)));
+    for (std::size_t j = end; j < next; ++j)
+      x += CharWidth(j);
+    end = next;
+  }
+  if (end <= m_first)
+    return nullptr;
+  // Control characters show as blanks.
+  std::wstring run;
+  try {
+    run.assign(line.substr(m_first, end - m_first));
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+  for (wchar_t& c : run) {
+    if (c < 0x20)
+      c = L' ';
+  }
+  const int length = static_cast<int>(run.size());
+  SCRIPT_STRING_ANALYSIS shaped = nullptr;
+  if (FAILED(ScriptStringAnalyse(dc, run.data(), length, length * 3 / 2 + 16, -1,
+                                 SSA_GLYPHS | SSA_FALLBACK | SSA_LINK, 0, nullptr, nullptr, nullptr,
+                                 nullptr, nullptr, &shaped)))
+    return nullptr;
+  count = run.size();
+  return shaped;
+}
+
+SCRIPT_STRING_ANALYSIS Win32LineEdit::ShapeInSight(std::size_t& count) const {
+  count = 0;
+  HDC dc = GetDC(m_window);
+  if (!dc)
+    return nullptr;
+  HGDIOBJ old = m_font ? SelectObject(dc, m_font) : nullptr;
+  SCRIPT_STRING_ANALYSIS shaped = ShapeInSight(dc, count);
+  if (old)
+    SelectObject(dc, old);
+  ReleaseDC(m_window, dc);
+  return shaped;
 }
 
 void Win32LineEdit::MeasureFont() {
@@ -834,6 +863,31 @@ int Win32LineEdit::CharWidth(std::size_t index) const {
 
 std::size_t Win32LineEdit::PositionAt(int x) const {
   const auto size = static_cast<std::size_t>(m_model.text().size());
+  // In sight, where the shaped line puts the characters.
+  std::size_t count = 0;
+  if (SCRIPT_STRING_ANALYSIS shaped = ShapeInSight(count)) {
+    const int offset = x - TextArea().left;
+    const SIZE* extent = ScriptString_pSize(shaped);
+    int unit = 0;
+    int trailing = 0;
+    const bool hit = offset >= 0 && extent && offset < extent->cx &&
+                     SUCCEEDED(ScriptStringXtoCP(shaped, offset, &unit, &trailing));
+    ScriptStringFree(&shaped);
+    if (hit) {
+      // The shaping splits a character of several units, a surrogate pair or a letter with its
+      // marks, evenly among them: the far half of the whole character is the position after it.
+      const std::size_t at = std::min(size, m_first + static_cast<std::size_t>(std::max(0, unit)));
+      if (at >= size)
+        return size;
+      const auto after =
+          static_cast<std::size_t>(m_model.nextCharacter(static_cast<TextIndex>(at)));
+      const auto before =
+          static_cast<std::size_t>(m_model.previousCharacter(static_cast<TextIndex>(after)));
+      const std::size_t units = std::max<std::size_t>(1, after - before);
+      const std::size_t halves = (at - before) * 2 + (trailing ? 1 : 0);
+      return halves >= units ? after : before;
+    }
+  }
   int left = TextArea().left;
   std::size_t i = m_first;
   // Left of the field the text goes on as if drawn there, so that dragging past the left edge
@@ -860,6 +914,20 @@ std::size_t Win32LineEdit::PositionAt(int x) const {
 
 int Win32LineEdit::XOf(std::size_t position) const {
   const auto size = static_cast<std::size_t>(m_model.text().size());
+  if (position >= m_first) {
+    std::size_t count = 0;
+    if (SCRIPT_STRING_ANALYSIS shaped = ShapeInSight(count)) {
+      int x = 0;
+      const std::size_t at = position - m_first;
+      const bool found =
+          at <= count &&
+          SUCCEEDED(at < count ? ScriptStringCPtoX(shaped, static_cast<int>(at), FALSE, &x)
+                               : ScriptStringCPtoX(shaped, static_cast<int>(count) - 1, TRUE, &x));
+      ScriptStringFree(&shaped);
+      if (found)
+        return TextArea().left + x;
+    }
+  }
   int x = TextArea().left;
   RECT client{};
   GetClientRect(m_window, &client);

@@ -6,6 +6,7 @@
 #include "../lineeditmodel.h"
 #include "win32api.h"
 
+#include <usp10.h>
 #include <uxtheme.h>
 
 #include <array>
@@ -76,6 +77,12 @@ private:
   bool PaintFrame(HRGN region);
   void RepaintFrame();
   RECT TextArea() const;
+  // The characters in sight, from the first to the one that reaches past the right edge,
+  // shaped in dc as the system's field shapes its line: in the line's direction, with glyphs
+  // of other fonts where the field's has none. count is how many units; nullptr for none.
+  SCRIPT_STRING_ANALYSIS ShapeInSight(HDC dc, std::size_t& count) const;
+  // The same in the field's font on a screen context of its own.
+  SCRIPT_STRING_ANALYSIS ShapeInSight(std::size_t& count) const;
   void MeasureFont();
   // The width of the unit at index as drawn; control characters show as blanks, and the
   // second half of a surrogate pair has none of its own.

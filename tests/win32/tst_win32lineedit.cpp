@@ -954,13 +954,83 @@ TEST_P(BesideTheStockLook, FrameAndTextAgree) {
   EXPECT_EQ(whole, "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Win32LineEdit, BesideTheStockLook,
-                         testing::Values(LookRow{"themedDigits", L"12,345,6", true},
-                                         LookRow{"themedEmpty", L"", true},
-                                         LookRow{"themedDisabled", L"1,2,3", false}),
-                         [](const testing::TestParamInfo<LookRow>& look) {
-                           return std::string(look.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Win32LineEdit, BesideTheStockLook,
+    testing::Values(LookRow{"themedDigits", L"12,345,6", true}, LookRow{"themedEmpty", L"", true},
+                    LookRow{"emoji", L"1,\U0001F600,2", true},
+                    LookRow{"arabic", L"\u0633\u0644\u0627\u0645 \u0661\u0662,3", true},
+                    LookRow{"themedDisabled", L"1,2,3", false}),
+    [](const testing::TestParamInfo<LookRow>& look) { return std::string(look.param.name); });
+
+struct ShapeRow {
+  const char* name;
+  std::wstring text;
+};
+void PrintTo(const ShapeRow& row, std::ostream* out) {
+  *out << row.name;
+}
+
+class BesideTheStockCaret : public testing::TestWithParam<ShapeRow> {};
+
+// The cursor stands where the system's field puts it before each character, and a click on
+// the line puts it where a click there puts the system's field's. Three things of Wine's field
+// are left out: it answers the line's left end for the position before the first character
+// whatever the direction, it puts a click at either end of a right-to-left run at the start
+// of the text, and it stops between the halves of a character outside the Basic Multilingual
+// Plane, where this field keeps whole characters (then either side of it is right).
+TEST_P(BesideTheStockCaret, PositionsAndClicksAgree) {
+  const ShapeRow& row = GetParam();
+  CTallyDlg dialog;
+  std::vector<std::string> differences;
+  RunDialog(dialog, [&](const Script& script) {
+    HWND field = script.field();
+    HWND stock = StockFieldBelow(script);
+    SendMessageW(field, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(row.text.c_str()));
+    SendMessageW(stock, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(row.text.c_str()));
+    int left = 0x7FFF;
+    int right = 0;
+    for (std::size_t i = 1; i <= row.text.size(); ++i) {
+      const LRESULT theirs = SendMessageW(stock, EM_POSFROMCHAR, i, 0);
+      const LRESULT ours = SendMessageW(field, EM_POSFROMCHAR, i, 0);
+      if (theirs == -1)
+        continue;
+      left = std::min<int>(left, LOWORD(theirs));
+      right = std::max<int>(right, LOWORD(theirs));
+      if (LOWORD(ours) != LOWORD(theirs))
+        differences.push_back("before " + std::to_string(i) + ": x " +
+                              std::to_string(LOWORD(ours)) + "/" + std::to_string(LOWORD(theirs)));
+    }
+    RECT client{};
+    GetClientRect(stock, &client);
+    const int y = static_cast<int>(client.bottom / 2);
+    for (int x = left + 1; x < right; ++x) {
+      DWORD cursors[2] = {};
+      HWND fields[2] = {field, stock};
+      for (int k = 0; k < 2; ++k) {
+        SendMessageW(fields[k], WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
+        SendMessageW(fields[k], WM_LBUTTONUP, 0, MAKELPARAM(x, y));
+        cursors[k] = SelectionOf(fields[k]).end;
+      }
+      const DWORD stockAt = cursors[1];
+      const bool halves = stockAt > 0 && stockAt < row.text.size() && row.text[stockAt] >= 0xDC00 &&
+                          row.text[stockAt] < 0xE000;
+      if (halves ? cursors[0] != stockAt - 1 && cursors[0] != stockAt + 1 : cursors[0] != stockAt)
+        differences.push_back("click at " + std::to_string(x) + ": " + std::to_string(cursors[0]) +
+                              "/" + std::to_string(stockAt));
+    }
+    DestroyWindow(stock);
+  });
+  std::string all;
+  for (std::size_t i = 0; i < differences.size() && i < 8; ++i)
+    all += differences[i] + "; ";
+  EXPECT_EQ(all, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Win32LineEdit, BesideTheStockCaret,
+    testing::Values(ShapeRow{"digits", L"12,345,6"}, ShapeRow{"emoji", L"1,\U0001F600,2"},
+                    ShapeRow{"arabic", L"\u0633\u0644\u0627\u0645 \u0661\u0662,3"}),
+    [](const testing::TestParamInfo<ShapeRow>& shape) { return std::string(shape.param.name); });
 
 } // namespace
 
