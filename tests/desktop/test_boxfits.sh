@@ -10,28 +10,11 @@ source "$here/../support/privatewayland.sh"
 
 program=$1
 box_caption=$(basename "$program")
-work=$(mktemp -d)
-xvfb_pid=
-weston_pid=
-program_pid=
-stop() {
-  local pid
-  for pid in "$@"; do
-    [ -n "$pid" ] && kill "$pid" 2>/dev/null || true
-    [ -n "$pid" ] && wait "$pid" 2>/dev/null || true
-  done
-}
-cleanup() {
-  stop "$program_pid" "$weston_pid" "$xvfb_pid"
-  rm -rf "$work"
-}
-trap cleanup EXIT
+begin_private_session
 fail() {
   echo "FAIL: $*" >&2
   exit 1
 }
-export HOME="$work/home"
-mkdir -p "$HOME"
 
 # The place of a view in weston's scene graph, "x1 y1 x2 y2", found by its description.
 view_of() {
@@ -80,7 +63,7 @@ for scale in 1 2; do
   [ "$2" -ge "$panel_bottom" ] || fail "the box's top $2 is under the panel (to $panel_bottom)"
   [ "$4" -le 768 ] || fail "the box reaches $4, below the screen's 768"
   [ "$1" -ge 0 ] && [ "$3" -le 1024 ] || fail "the box is wider than the screen: $box"
-  stop "$program_pid" "$weston_pid" "$xvfb_pid"
+  stop_pids "$program_pid" "$weston_pid" "$xvfb_pid"
   program_pid= weston_pid= xvfb_pid=
 done
 echo "boxfits: ok"

@@ -12,25 +12,8 @@ program=$1
 entry=$2
 id=$(basename "$entry" .desktop)
 wm_class=$(sed -n 's/^StartupWMClass=//p' "$entry")
-work=$(mktemp -d)
-xvfb_pid=
-weston_pid=
-program_pid=
-stop() {
-  local pid
-  for pid in "$@"; do
-    [ -n "$pid" ] && kill "$pid" 2>/dev/null || true
-    [ -n "$pid" ] && wait "$pid" 2>/dev/null || true
-  done
-}
-cleanup() {
-  stop "$program_pid" "$weston_pid" "$xvfb_pid"
-  rm -rf "$work"
-}
-trap cleanup EXIT
+begin_private_session
 fail() { echo "FAIL: $*" >&2; exit 1; }
-export HOME="$work/home"
-mkdir -p "$HOME"
 [ -n "$wm_class" ] || fail "the desktop entry names no StartupWMClass"
 
 # Waits up to 20 s until the program's Wayland log matches the pattern.
@@ -70,7 +53,7 @@ class=$(xprop -id "$window" WM_CLASS)
 echo "$class"
 [[ "$class" == *", \"$wm_class\"" ]] || fail "window class is not $wm_class: $class"
 xprop -id "$window" _NET_WM_ICON | grep -q 'Icon (32 x 32)' || fail "no 32 x 32 window icon"
-stop "$program_pid" "$xvfb_pid"
+stop_pids "$program_pid" "$xvfb_pid"
 program_pid= xvfb_pid=
 
 echo "== Wayland, headless: app id"
@@ -84,7 +67,7 @@ echo "app id: $app_id"
 [ "$app_id" = "$id" ] || fail "app id is $app_id, not $id"
 grep -q 'xdg_toplevel@[0-9]*\.set_title("Velmora")' "$work/program.log" || fail "title"
 wait_for_log 'wl_surface@[0-9]+\.attach\(wl_buffer@' "the dialog was never drawn"
-stop "$program_pid" "$weston_pid"
+stop_pids "$program_pid" "$weston_pid"
 program_pid= weston_pid=
 
 echo "== Wayland, weston inside Xvfb: Esc ends the program"

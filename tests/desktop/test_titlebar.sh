@@ -23,29 +23,12 @@ source "$here/../support/privatewayland.sh"
 
 program=$1
 box_caption=$(basename "$program")
-work=$(mktemp -d)
-xvfb_pid=
-weston_pid=
-program_pid=
-stop() {
-  local pid
-  for pid in "$@"; do
-    [ -n "$pid" ] && kill "$pid" 2>/dev/null || true
-    [ -n "$pid" ] && wait "$pid" 2>/dev/null || true
-  done
-}
-cleanup() {
-  stop "$program_pid" "$weston_pid" "$xvfb_pid"
-  rm -rf "$work"
-}
-trap cleanup EXIT
+begin_private_session
 fail() {
   echo "FAIL: $*" >&2
   [ -f "$work/program.log" ] && tail -n 20 "$work/program.log" >&2
   exit 1
 }
-export HOME="$work/home"
-mkdir -p "$HOME"
 
 # Qt's title bar: 30 pixels high, the buttons 18 wide with 5 between them, close at the right,
 # then maximise, then minimise. Offsets of their centres from the window's right edge.
@@ -186,14 +169,14 @@ xdotool key Return
 box=$(wait_for_view "$box_caption" 'true' "the box again")
 click_button $minimise_from_right $box
 still_running "minimising the box"
-stop "$program_pid"
+stop_pids "$program_pid"
 program_pid=
 
 echo "== the dialog: minimise"
 start_program
 click_button $minimise_from_right $dialog
 still_running "minimising the dialog"
-stop "$program_pid"
+stop_pids "$program_pid"
 program_pid=
 
 echo "== the dialog: close"

@@ -25,3 +25,27 @@ start_weston() {
   fi
   export WAYLAND_DISPLAY=wayland-test
 }
+
+# stop_pids PID... kills and reaps each process named; empty names are skipped.
+stop_pids() {
+  local pid
+  for pid in "$@"; do
+    if [ -n "$pid" ]; then
+      kill "$pid" 2>/dev/null || true
+      wait "$pid" 2>/dev/null || true
+    fi
+  done
+}
+
+# begin_private_session makes a temporary folder, sets work to it, clears program_pid,
+# weston_pid and xvfb_pid, and on exit stops those three (in that order) and removes the
+# folder; HOME becomes an empty folder inside it.
+begin_private_session() {
+  work=$(mktemp -d)
+  program_pid=
+  weston_pid=
+  xvfb_pid=
+  trap 'stop_pids "$program_pid" "$weston_pid" "$xvfb_pid"; rm -rf "$work"' EXIT
+  export HOME="$work/home"
+  mkdir -p "$HOME"
+}
