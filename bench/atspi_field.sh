@@ -20,8 +20,8 @@ trap cleanup EXIT
 
 start_xvfb "$work" 1280x1024x24
 pids+=("$xvfb_pid")
-HOME="$work" openbox --sm-disable >/dev/null 2>&1 &
-pids+=($!)
+start_openbox "$work"
+pids+=("$wm_pid")
 export HOME="$work/home" XDG_RUNTIME_DIR="$work/runtime"
 mkdir -p "$HOME" "$XDG_RUNTIME_DIR"
 chmod 700 "$XDG_RUNTIME_DIR"

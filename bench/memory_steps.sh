@@ -27,21 +27,18 @@ trap cleanup EXIT
 
 export HOME="$work/home"
 mkdir -p "$HOME"
-start_xvfb "$work" 1280x1024x24
-pids+=("$xvfb_pid")
 if [ "$platform" = wayland ]; then
-  start_weston "$work" x11-backend.so --width=1024 --height=768
-  pids+=("$weston_pid")
-  # Weston's seat has the keyboard while its X window has the focus.
-  weston_window=$(timeout 10 xdotool search --sync --classname '^weston' | head -n 1)
-  xdotool windowfocus "$weston_window"
+  start_weston_in_xvfb "$work"
+  pids+=("$weston_pid" "$xvfb_pid")
   export VELMORA_PLATFORM=wayland
 else
+  start_xvfb "$work" 1280x1024x24
+  pids+=("$xvfb_pid")
   export XDG_RUNTIME_DIR="$work/runtime"
   mkdir -p "$XDG_RUNTIME_DIR"
   chmod 700 "$XDG_RUNTIME_DIR"
-  openbox --sm-disable >"$work/wm.log" 2>&1 &
-  pids+=($!)
+  start_openbox "$work"
+  pids+=("$wm_pid")
   export VELMORA_PLATFORM=xcb
 fi
 export VELMORA_PROGRAM=$program

@@ -22,8 +22,8 @@ trap cleanup EXIT
 
 start_xvfb "$work" 1280x1024x24
 pids+=("$xvfb_pid")
-HOME="$work" openbox >/dev/null 2>&1 &
-pids+=($!)
+start_openbox "$work"
+pids+=("$wm_pid")
 sleep 1
 
 now() { date +%s.%N; }

@@ -16,9 +16,7 @@ cleanup() {
 trap cleanup EXIT
 
 start_xvfb "$work"
-# A window manager gives the dialog focus, as on a desktop.
-openbox --sm-disable >"$work/wm.log" 2>&1 &
-wm_pid=$!
+start_openbox "$work"
 
 export VELMORA_PROGRAM=$1 HOME="$work/home" XDG_RUNTIME_DIR="$work/runtime"
 mkdir -p "$HOME" "$XDG_RUNTIME_DIR"

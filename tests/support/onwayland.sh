@@ -11,19 +11,9 @@ source "$(dirname "$0")/privatewayland.sh"
 work=$(mktemp -d)
 xvfb_pid=
 weston_pid=
-cleanup() {
-  [ -n "$weston_pid" ] && kill "$weston_pid" 2>/dev/null || true
-  [ -n "$weston_pid" ] && wait "$weston_pid" 2>/dev/null || true
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
+trap 'stop_pids "$weston_pid" "$xvfb_pid"; rm -rf "$work"' EXIT
 
-start_xvfb "$work" 1280x1024x24
-start_weston "$work" x11-backend.so --width=1024 --height=768
-# Weston's seat has the keyboard while its X window has the focus, which nothing else takes.
-weston_window=$(timeout 10 xdotool search --sync --classname '^weston' | head -n 1)
-xdotool windowfocus "$weston_window"
+start_weston_in_xvfb "$work"
 unset DISPLAY
 export QT_QPA_PLATFORM=wayland
 status=0

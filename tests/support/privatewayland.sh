@@ -49,3 +49,16 @@ begin_private_session() {
   export HOME="$work/home"
   mkdir -p "$HOME"
 }
+
+# start_weston_in_xvfb WORK starts a private 1280x1024 Xvfb (start_xvfb, from privatex.sh) and a
+# 1024x768 weston inside it on its X11 back end, which gives weston a seat: keyboard focus, an
+# active window and a clipboard, all of which a headless weston lacks. Weston's seat has the
+# keyboard while its X window has the focus, which nothing else takes. Sets xvfb_pid and
+# weston_pid; DISPLAY stays the Xvfb's.
+start_weston_in_xvfb() {
+  local window
+  start_xvfb "$1" 1280x1024x24
+  start_weston "$1" x11-backend.so --width=1024 --height=768
+  window=$(timeout 10 xdotool search --sync --classname '^weston' | head -n 1)
+  xdotool windowfocus "$window"
+}

@@ -18,3 +18,10 @@ start_xvfb() {
   DISPLAY=":$(head -n 1 "$work/display")"
   export DISPLAY
 }
+
+# start_openbox WORK starts openbox, without a session manager, as the window manager of
+# DISPLAY, which gives windows focus as on a desktop; logs to WORK/wm.log and sets wm_pid.
+start_openbox() {
+  openbox --sm-disable >"$1/wm.log" 2>&1 &
+  wm_pid=$!
+}
