@@ -25,6 +25,10 @@ cleanup() {
 trap cleanup EXIT
 x86_64-w64-mingw32-g++-posix -O2 -static -o "$work/wine_driver.exe" bench/wine_driver.cpp
 
+# The program and the driver run in the one prefix and Wine server, for the driver's keys to
+# reach the program's windows: scripts/wine.sh would give each a session of its own.
+wine=/usr/lib/wine/wine64
+export WINEDEBUG=${WINEDEBUG:--all}
 # The prefix's server may have been started without a display while building.
 scripts/wine.sh --stop
 start_xvfb "$work" 1280x1024x24
@@ -39,9 +43,9 @@ sizes=("$@")
 for mice in "${sizes[@]}"; do
   seq -s, 1 "$mice" | tr -d '\n' >"$work/order"
   xclip -selection clipboard -i <"$work/order"
-  scripts/wine.sh "$program" &
+  "$wine" "$program" &
   pid=$!
   pids+=("$pid")
-  scripts/wine.sh "$work/wine_driver.exe" "$mice" || echo "$mice: failed"
+  "$wine" "$work/wine_driver.exe" "$mice" || echo "$mice: failed"
   wait "$pid" 2>/dev/null || true
 done
