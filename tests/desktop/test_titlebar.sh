@@ -86,6 +86,9 @@ click_button() {
   # A motion that weston takes before the window can have the pointer is lost: moved again,
   # a pixel aside, until one arrives.
   for try in $(seq 10); do
+    # Out of weston's window first, then in: weston follows the pointer from the moment the X
+    # server tells it that the pointer came in, which a move inside its window never does.
+    xdotool mousemove 1279 1023
     xdotool mousemove --window "$weston_window" $(($3 - offset + try % 2)) $(($2 + title_middle))
     for _ in $(seq 10); do
       [ "$(pointer_events)" -gt "$before" ] && break 2
