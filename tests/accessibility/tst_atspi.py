@@ -626,12 +626,14 @@ class MemorySweep(Program):
     # Wayland), below, at and just above what each step needs: the paste about 280 (158 MB of
     # UTF-16 for the field and what the transfer holds), the command about 520 (its copy of the
     # text, the engine's tables and the 259 MB report), the copy about 725 (the report again, in
-    # UTF-8), and room for all. On Wayland the smallest leave the out-of-memory box only the
-    # memory that the program keeps back for it, from which its window's buffer is mapped.
+    # UTF-8), and room for all. On Wayland the smallest leaves the out-of-memory box little more
+    # than the memory that the program keeps back for it, from which its window's buffer is
+    # mapped. (A room of 2 MB is not among them: there even the dialog's own repaint and the next
+    # answer's box may find no memory for a window buffer, which Qt does not survive.)
     # (Under X such a room can break the connection to the X server: the X library gives up the
     # connection when it finds no memory for what the server sends.)
-    ROOMS = ((2, 5) if PLATFORM == "wayland" else ()) + (150, 270, 290, 400, 515, 530, 640, 720,
-                                                         740, 1000)
+    ROOMS = ((5,) if PLATFORM == "wayland" else ()) + (150, 270, 290, 400, 515, 530, 640, 720,
+                                                       740, 1000)
 
     def setUp(self):
         if os.environ.get("VELMORA_SWEEP", "1") == "0":
