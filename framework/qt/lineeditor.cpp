@@ -5,6 +5,7 @@
 #include "lineeditor.h"
 
 #include "../exceptions.h"
+#include "selectionoffer.h"
 
 #include <QAccessible>
 #include <QAction>
@@ -194,7 +195,15 @@ LineEditor::LineEditor(QWidget* parent) : QWidget(parent) {
   m_model.setListener([this](const LineEditModel::Change& change) { Changed(change); });
 }
 
-LineEditor::~LineEditor() = default;
+LineEditor::~LineEditor() {
+  // The selection read from this field's text goes with it; other programs no longer find it.
+  if (m_selectionOffer) {
+    m_selectionOffer->Forget();
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    if (clipboard->mimeData(QClipboard::Selection) == m_selectionOffer)
+      clipboard->clear(QClipboard::Selection);
+  }
+}
 
 void LineEditor::setText(const QString& text) {
   m_wholeLine = true;
@@ -223,6 +232,9 @@ void LineEditor::insert(const QString& text) {
 
 void LineEditor::Changed(const LineEditModel::Change& change) {
   ForgetLayouts();
+  // What other programs paste stays the text as it was selected.
+  if (m_selectionOffer)
+    m_selectionOffer->Edited(change);
   if (QAccessible::isActive()) {
     // Told after the change, so that a client reading the text on the event sees the new one.
     if (change.text) {
@@ -979,7 +991,10 @@ void LineEditor::ExportSelection() {
   if (!m_model.hasSelection() || !clipboard->supportsSelection())
     return;
   try {
-    clipboard->setText(selectedText(), QClipboard::Selection);
+    // Offered now and made into text when a program asks, as often as it asks.
+    auto* offer = new SelectionOffer(m_model, m_model.selectionStart(), m_model.selectionEnd());
+    clipboard->setMimeData(offer, QClipboard::Selection);
+    m_selectionOffer = offer;
   } catch (const std::bad_alloc&) {
     // The selection stands; only the other programs do not get it.
   }

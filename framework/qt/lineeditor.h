@@ -8,6 +8,7 @@
 #include <QBasicTimer>
 #include <QElapsedTimer>
 #include <QPoint>
+#include <QPointer>
 #include <QString>
 #include <QStringView>
 #include <QTextLayout>
@@ -19,6 +20,8 @@
 class QMenu;
 
 namespace fw {
+
+class SelectionOffer;
 
 // The model's text as Qt reads it, without a copy.
 inline QStringView ToQt(const Utf16Text& text) {
@@ -141,6 +144,8 @@ private:
   void ExportSelection();
 
   LineEditModel m_model;
+  // The primary selection this field last offered, while the clipboard still holds it.
+  QPointer<SelectionOffer> m_selectionOffer;
   // What an input method is composing, shown at the cursor but not yet part of the text; where
   // in it the input method puts the cursor, whether it hides it, and how it marks its parts.
   QString m_composing;
