@@ -607,6 +607,27 @@ class OutOfMemory(Program):
         wait_for("an empty field", lambda: self.characters() == 0)
         self.lift_limit()
 
+    def test_primary_selection_of_a_huge_order(self):
+        if PLATFORM == "wayland":
+            self.skipTest("weston has no primary selection")
+        order = ascending(10 ** 7)
+        self.paste_order(order)
+        # Room for the selection in UTF-8 (79 MB), as another program asks for it, but not for
+        # a copy of it in UTF-16 (158 MB).
+        self.limit_memory(120 << 20)
+        key("Home Right shift+End")
+        wait_for("all but the first character selected", lambda: tuple(
+            (lambda r: (r.start_offset, r.end_offset))(Atspi.Text.get_selection(self.field, 0))
+        ) == (1, len(order)))
+        pasted = subprocess.run(["xclip", "-o", "-selection", "primary"], capture_output=True,
+                                timeout=60)
+        self.assertIsNone(self.process.poll())
+        self.assertEqual(pasted.returncode, 0, pasted.stderr)
+        self.assertTrue(pasted.stdout == order[1:].encode(),
+                        "another program pasted %d bytes starting %r, not the %d selected"
+                        % (len(pasted.stdout), pasted.stdout[:20], len(order) - 1))
+        self.lift_limit()
+
 
 def report_size(mice):
     """The characters of the report on an ascending order: "Maus i gewann 1mal.\n" for each
