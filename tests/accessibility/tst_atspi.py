@@ -612,21 +612,31 @@ class OutOfMemory(Program):
             self.skipTest("weston has no primary selection")
         order = ascending(10 ** 7)
         self.paste_order(order)
-        # Room for the selection in UTF-8 (79 MB), as another program asks for it, but not for
-        # a copy of it in UTF-16 (158 MB).
-        self.limit_memory(120 << 20)
+        # Selected with room for nothing like a copy of the selection.
+        self.limit_memory(40 << 20)
         key("Home Right shift+End")
         wait_for("all but the first character selected", lambda: tuple(
             (lambda r: (r.start_offset, r.end_offset))(Atspi.Text.get_selection(self.field, 0))
         ) == (1, len(order)))
-        pasted = subprocess.run(["xclip", "-o", "-selection", "primary"], capture_output=True,
-                                timeout=60)
-        self.assertIsNone(self.process.poll())
-        self.assertEqual(pasted.returncode, 0, pasted.stderr)
-        self.assertTrue(pasted.stdout == order[1:].encode(),
-                        "another program pasted %d bytes starting %r, not the %d selected"
-                        % (len(pasted.stdout), pasted.stdout[:20], len(order) - 1))
+        # Asked for it with too little room to make the text, the program gives nothing and
+        # goes on; with room for it in UTF-8 (79 MB) but not for a copy in UTF-16 (158 MB),
+        # another program gets the whole selection.
+        for room, whole in ((40, False), (120, True)):
+            with self.subTest(room=room):
+                self.limit_memory(room << 20)
+                pasted = subprocess.run(["xclip", "-o", "-selection", "primary"],
+                                        capture_output=True, timeout=60)
+                self.assertIsNone(self.process.poll())
+                if whole:
+                    self.assertEqual(pasted.returncode, 0, pasted.stderr)
+                    self.assertTrue(pasted.stdout == order[1:].encode(),
+                                    "another program pasted %d bytes starting %r, not the %d "
+                                    "selected" % (len(pasted.stdout), pasted.stdout[:20],
+                                                  len(order) - 1))
+                else:
+                    self.assertNotEqual(pasted.stdout, order[1:].encode())
         self.lift_limit()
+        self.assertEqual(self.characters(), len(order))
 
 
 def report_size(mice):
