@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <new>
 
 namespace fw {
 
@@ -73,9 +74,18 @@ QAccessible::State LineEditorAccessible::state() const {
 
 QString LineEditorAccessible::text(QAccessible::Text kind) const {
   // The name comes from the field's label, as QAccessibleWidget finds it through the buddy.
-  if (kind == QAccessible::Value)
+  if (kind != QAccessible::Value)
+    return QAccessibleWidget::text(kind);
+  // The value is the whole text, as the stock field answers it: shared where the text is one
+  // pasted whole, else a copy. Screen readers on AT-SPI never ask for it, since the field offers
+  // no value interface there and its text is read in pieces through the text interface; where
+  // it is asked for and there is no memory for the copy, the answer is empty, as Qt could not
+  // take an exception on its way back.
+  try {
     return editor()->text();
-  return QAccessibleWidget::text(kind);
+  } catch (const std::bad_alloc&) {
+    return {};
+  }
 }
 
 void LineEditorAccessible::selection(int selectionIndex, int* startOffset, int* endOffset) const {

@@ -639,6 +639,76 @@ class OutOfMemory(Program):
         self.assertEqual(self.characters(), len(order))
 
 
+def resident_kib(pid, field):
+    with open("/proc/%d/status" % pid) as status:
+        for line in status:
+            if line.startswith(field + ":"):
+                return int(line.split()[1])
+    raise AssertionError("no %s for process %d" % (field, pid))
+
+
+class ScreenReaderOnAHugeOrder(Program):
+    """What a screen reader asks of the field when it comes to it, as Orca asks on focus, reads
+    pieces of a huge edited order and never the whole of it, which would be a copy of 158 MB
+    and as much again on its way over D-Bus."""
+
+    LISTENED = ("focus:", "object:state-changed:focused", "object:text-caret-moved")
+
+    def test_focus_reads_no_whole_copy(self):
+        order = ascending(10 ** 7)
+        self.paste_order(order)
+        # Typed on, the text is the field's own block and no longer the pasted string, so a
+        # whole value would have to be copied.
+        key("End")
+        subprocess.run(["xdotool", "type", "--delay", "30", ",1"], check=True)
+        edited = order + ",1"
+        wait_for("the typed end", lambda: Atspi.Text.get_character_count(self.field) ==
+                 len(edited))
+        pump(0.5)
+        pid = self.process.pid
+        # The peak resident size starts again from what the program holds now.
+        with open("/proc/%d/clear_refs" % pid, "w") as clear:
+            clear.write("5")
+        before = resident_kib(pid, "VmRSS")
+        key("Tab")
+        wait_for("focus on the button", lambda: "focused" in states(self.button))
+        key("shift+Tab")
+        wait_for("focus back in the field", lambda: "focused" in states(self.field))
+        pump(0.3)
+        caret = Atspi.Text.get_caret_offset(self.field)
+        answers = {
+            "name": self.field.get_name(),
+            "description": self.field.get_description(),
+            "role": self.field.get_role_name(),
+            "states": sorted(states(self.field)),
+            "labelled by": [t.get_name() for t in relation_targets(
+                self.field, Atspi.RelationType.LABELLED_BY)],
+            "attributes": self.field.get_attributes(),
+            "interfaces": self.field.get_interfaces(),
+            "count": Atspi.Text.get_character_count(self.field),
+            "caret": caret,
+            "selections": Atspi.Text.get_n_selections(self.field),
+        }
+        for kind in (Atspi.TextBoundaryType.CHAR, Atspi.TextBoundaryType.WORD_START,
+                     Atspi.TextBoundaryType.LINE_START):
+            piece = Atspi.Text.get_text_before_offset(self.field, caret, kind)
+            answers["before caret " + kind.value_nick] = piece.content[-20:]
+        answers["text before caret"] = Atspi.Text.get_text(self.field, caret - 10, caret)
+        peak = resident_kib(pid, "VmHWM")
+        self.assertIsNone(self.process.poll())
+        self.assertEqual(answers["name"], "Ankunftsreihenfolge:")
+        self.assertEqual(answers["labelled by"], ["Ankunftsreihenfolge:"])
+        self.assertEqual(answers["count"], len(edited))
+        self.assertEqual(answers["caret"], len(edited))
+        self.assertEqual(answers["text before caret"], edited[-10:])
+        self.assertTrue(edited.endswith(answers["before caret char"]), answers)
+        self.assertTrue(edited.endswith(answers["before caret word-start"]), answers)
+        # A whole copy of the order in UTF-16 is 158 MB; the pieces are a few kilobytes.
+        self.assertLess(peak - before, 40 << 10,
+                        "the peak resident size grew by %d MiB: %r"
+                        % ((peak - before) >> 10, answers))
+
+
 def report_size(mice):
     """The characters of the report on an ascending order: "Maus i gewann 1mal.\n" for each
     mouse but the last, which wins 0 times."""

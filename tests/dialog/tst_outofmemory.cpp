@@ -11,6 +11,7 @@
 #include "qt/lineview.h"
 #include "qt/messageboxwindow.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QTest>
@@ -65,6 +66,7 @@ private slots:
   void fieldEditing_data();
   void fieldEditing();
   void copyFromTheBox();
+  void fieldValueWithoutMemory();
 };
 
 void TestOutOfMemory::initTestCase() {
@@ -202,6 +204,32 @@ void TestOutOfMemory::copyFromTheBox() {
                      });
     QVERIFY(result.text.endsWith(QStringLiteral("Maus 1000000 gewann 0mal.\n")));
     QCOMPARE(field->text(), LongOrder());
+  });
+}
+
+// A screen reader's question for the field's whole value, asked when there is no memory for a
+// copy of an edited long order, is answered empty instead of ending the program.
+void TestOutOfMemory::fieldValueWithoutMemory() {
+  CTallyDlg dialog;
+  RunDialog(dialog, [&](fw::DialogWindow* window) {
+    fw::LineEditor* field = OrderField(window);
+    field->setText(LongOrder());
+    // Typed on, the text is the field's own and no longer shares the string it was set from.
+    QTest::keyClick(field, Qt::Key_End);
+    QTest::keyClicks(field, QStringLiteral(",1"));
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(field);
+    QVERIFY(accessible);
+    FailNextMallocAbove(static_cast<std::size_t>(LongOrder().size()));
+    QString value = QStringLiteral("not asked");
+    try {
+      value = accessible->text(QAccessible::Value);
+    } catch (const std::bad_alloc&) {
+      QFAIL("the failed allocation came out of the answer");
+    }
+    QVERIFY2(!MallocFailurePending(), "the value was not copied");
+    QCOMPARE(value, QString());
+    QCOMPARE(accessible->text(QAccessible::Value), LongOrder() + QStringLiteral(",1"));
+    QCOMPARE(accessible->text(QAccessible::Name), QStringLiteral("Ankunftsreihenfolge:"));
   });
 }
 
