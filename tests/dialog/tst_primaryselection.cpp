@@ -222,6 +222,11 @@ void TestPrimarySelection::pastedAsSelected() {
     Take(&ours, step);
   QCOMPARE(PastedElsewhere(), pasted);
   QCOMPARE(PastedHere(), pasted);
+  // What a Wayland client asking for UTF-8 text is handed, the bytes as Qt asks for them.
+  const QMimeData* offered = QGuiApplication::clipboard()->mimeData(QClipboard::Selection);
+  QVERIFY(offered);
+  QCOMPARE(offered->data(QStringLiteral("text/plain;charset=utf-8")), pasted.toUtf8());
+  QCOMPARE(offered->data(QStringLiteral("text/plain")), pasted.toUtf8());
   // Asked again, it answers the same.
   QCOMPARE(PastedElsewhere(), pasted);
 }
