@@ -59,14 +59,22 @@ SelectionOffer::SelectionOffer(const LineEditModel& model, TextIndex start, Text
     m_pieces.push_back({{}, start, end});
 }
 
-void SelectionOffer::Edited(const LineEditModel::Change& change) {
+void SelectionOffer::Edited(const LineEditModel::Change& change) noexcept {
   if (!change.text || !m_model)
     return;
   const TextIndex at = change.position;
   const TextIndex removedEnd = at + change.removed.size();
   const TextIndex shift = change.inserted.size() - change.removed.size();
+  // An edit splits at most the piece it starts in and the one it ends in, each adding one, so
+  // the pieces after it fit in what is reserved here and the loop allocates nothing.
   std::vector<Piece> pieces;
-  pieces.reserve(m_pieces.size() + 2);
+  try {
+    pieces.reserve(m_pieces.size() + 2);
+  } catch (const std::bad_alloc&) {
+    // The edit stands; the selection it can no longer follow is offered no more.
+    m_pieces.clear();
+    return;
+  }
   for (Piece& piece : m_pieces) {
     if (!Live(piece) || piece.to <= at) {
       pieces.push_back(std::move(piece));

@@ -22,8 +22,9 @@ public:
   // Offers the text from start to end of model's text as it is now.
   SelectionOffer(const LineEditModel& model, TextIndex start, TextIndex end);
 
-  // Follows an edit of the model's text, after it was made.
-  void Edited(const LineEditModel::Change& change);
+  // Follows an edit of the model's text, after it was made; where memory runs out for that,
+  // the offer gives nothing from then on.
+  void Edited(const LineEditModel::Change& change) noexcept;
   // The model goes away: what is still read from its text is no longer offered.
   void Forget();
 
