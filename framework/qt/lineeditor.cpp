@@ -337,6 +337,17 @@ void LineEditor::PastePrimary() {
   QClipboard* clipboard = QGuiApplication::clipboard();
   if (!clipboard->supportsSelection())
     return;
+  // A selection of this program's own is taken from where it is offered, without making the
+  // text that other programs are given: memory running out for it is then said, not taken for
+  // an empty selection.
+  if (const auto* own =
+          qobject_cast<const SelectionOffer*>(clipboard->mimeData(QClipboard::Selection))) {
+    fw::CallHandler([&] {
+      if (!own->empty())
+        m_model.paste(own->Text());
+    });
+    return;
+  }
   fw::CallHandler([&] { m_model.paste(Offered(QClipboard::Selection)); });
 }
 

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <new>
+#include <string>
 
 namespace fw {
 
@@ -105,6 +106,19 @@ std::u16string_view SelectionOffer::View(const Piece& piece) const {
   const std::u16string_view text = Live(piece) ? m_model->text().view() : piece.held.view();
   return text.substr(static_cast<std::size_t>(piece.from),
                      static_cast<std::size_t>(piece.to - piece.from));
+}
+
+Utf16Text SelectionOffer::Text() const {
+  if (m_pieces.size() == 1) {
+    const Piece& piece = m_pieces.front();
+    const Utf16Text& source = Live(piece) ? m_model->text() : piece.held;
+    return source.mid(piece.from, piece.to - piece.from);
+  }
+  std::u16string joined;
+  joined.reserve(static_cast<std::size_t>(size()));
+  for (const Piece& piece : m_pieces)
+    joined += View(piece);
+  return Utf16Text(joined);
 }
 
 qsizetype SelectionOffer::size() const {

@@ -28,6 +28,12 @@ public:
   // The model goes away: what is still read from its text is no longer offered.
   void Forget();
 
+  // Whether there is anything to offer.
+  bool empty() const { return m_pieces.empty(); }
+  // The offered text, for a paste in this program: shared where it is all of a text, else
+  // copied; throws std::bad_alloc where memory runs out, so that the paste can say so.
+  Utf16Text Text() const;
+
   // The text offered, as a program asks for it: in UTF-16 where a QString is wanted, otherwise
   // in UTF-8; nothing where memory runs out making it, which the asking program then sees as
   // an empty or failed transfer while this program goes on.

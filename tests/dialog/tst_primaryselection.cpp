@@ -1,9 +1,12 @@
 // What other programs paste from the order field's primary selection under X: the text as it
 // was selected, whatever the field does after, beside the stock field; and selecting in a huge
 // text reads only the text near the cursor.
-#include "qt/lineeditor.h"
-
+#include "allocationhooks.h"
+#include "ctallyapp.h"
+#include "dialogdriver.h"
+#include "ordertext.h"
 #include "platform.h"
+#include "qt/lineeditor.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -139,6 +142,7 @@ private slots:
   void pastedAsSelected_data();
   void pastedAsSelected();
   void selectingInAHugeTextCopiesNothing();
+  void middleClickOfOwnSelectionWithoutMemory();
 
 private:
   QWidget m_window;
@@ -265,8 +269,38 @@ void TestPrimarySelection::selectingInAHugeTextCopiesNothing() {
   QVERIFY(QStringView(pasted) == QStringView(guarded.text()).mid(1));
 }
 
+// A middle click that pastes the field's own selection of a long order, when there is no memory
+// for the text it pastes, says so and leaves the field as it was; with memory it pastes.
+void TestPrimarySelection::middleClickOfOwnSelectionWithoutMemory() {
+  if (!CanFailMalloc())
+    QSKIP("malloc cannot be made to fail in this build (AddressSanitizer brings its own)");
+  // 10^6 mice, about 6.9 million characters.
+  const QString order = QString::fromStdString(OrderText(OrderShape::Ascending, 1000000));
+  LineEditor ours(&m_window);
+  ours.setGeometry(0, 0, 200, 30);
+  ours.show();
+  ours.setFocus();
+  ours.setText(order);
+  QTest::keyClick(&ours, Qt::Key_Home);
+  QTest::keyClick(&ours, Qt::Key_Right);
+  QTest::keyClick(&ours, Qt::Key_End, Qt::ShiftModifier);
+  const QPoint left(2, ours.height() / 2);
+  FailNextMallocAbove(static_cast<std::size_t>(order.size()));
+  const QList<SeenBox> boxes =
+      CloseBoxes([&] { QTest::mouseClick(&ours, Qt::MiddleButton, {}, left); }, 1);
+  FailNextMallocAbove(0);
+  QCOMPARE(boxes.size(), 1);
+  QCOMPARE(boxes[0].text, QStringLiteral("Nicht genügend Speicher."));
+  QVERIFY(ours.text() == order);
+  QTest::mouseClick(&ours, Qt::MiddleButton, {}, left);
+  QCOMPARE(ours.text().size(), 2 * order.size() - 1);
+  QVERIFY(ours.text() == order.left(ours.cursorPosition() - (order.size() - 1)) + order.mid(1) +
+                             order.mid(ours.cursorPosition() - (order.size() - 1)));
+}
+
 int main(int argc, char** argv) {
   const auto session = fw::platform::StartWindowSystem(argc, argv);
+  theApp.SetNamesFromExecutable(fw::platform::ExecutablePath());
   TestPrimarySelection test;
   return QTest::qExec(&test, argc, argv);
 }
