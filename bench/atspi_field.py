@@ -11,7 +11,11 @@ import warnings
 import gi
 
 gi.require_version("Atspi", "2.0")
-from gi.repository import Atspi, Gio, GLib  # noqa: E402
+from gi.repository import Atspi  # noqa: E402
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, "tests",
+                                "support"))
+from atspiclient import application_of, children, enable_accessibility, poll  # noqa: E402
 
 warnings.filterwarnings("ignore", category=DeprecationWarning)
 
@@ -20,31 +24,12 @@ MICE = [int(m) for m in sys.argv[2:]] or [1000000, 10000000]
 REPEATS = 50
 
 
-def pump(seconds):
-    context = GLib.MainContext.default()
-    end = time.monotonic() + seconds
-    while time.monotonic() < end:
-        while context.iteration(False):
-            pass
-        time.sleep(0.01)
-
-
 def wait_for(what, condition, timeout=120):
-    end = time.monotonic() + timeout
-    while time.monotonic() < end:
-        pump(0.05)
-        try:
-            value = condition()
-        except GLib.Error:
-            continue
-        if value:
-            return value
-    raise SystemExit("%s did not happen within %d s" % (what, timeout))
-
-
-def children(accessible):
-    found = (accessible.get_child_at_index(i) for i in range(accessible.get_child_count()))
-    return [child for child in found if child is not None]
+    """Returns condition()'s first true value, or ends the run after timeout seconds."""
+    value = poll(condition, timeout)
+    if not value:
+        raise SystemExit("%s did not happen within %d s" % (what, timeout))
+    return value
 
 
 def find_text(accessible):
@@ -62,9 +47,7 @@ def measure(mice):
     env = dict(os.environ, LC_ALL="C.UTF-8", LANG="C.UTF-8", QT_QPA_PLATFORM="xcb")
     process = subprocess.Popen([PROGRAM], env=env)
     try:
-        app = wait_for("the program", lambda: next(
-            (a for a in children(Atspi.get_desktop(0)) if a.get_process_id() == process.pid),
-            None))
+        app = wait_for("the program", lambda: application_of(process.pid))
         field = wait_for("the field", lambda: find_text(app))
         subprocess.run(["xclip", "-selection", "clipboard"], input=order.encode(), check=True,
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
@@ -111,11 +94,7 @@ def measure(mice):
 
 
 # Qt's bridge starts when a screen reader is said to be running.
-bus = Gio.bus_get_sync(Gio.BusType.SESSION, None)
-bus.call_sync("org.a11y.Bus", "/org/a11y/bus", "org.freedesktop.DBus.Properties", "Set",
-              GLib.Variant("(ssv)", ("org.a11y.Status", "ScreenReaderEnabled",
-                                     GLib.Variant("b", True))),
-              None, Gio.DBusCallFlags.NONE, 5000, None)
+enable_accessibility()
 Atspi.set_timeout(60000, -1)
 for mice in MICE:
     measure(mice)

@@ -7,12 +7,16 @@ import os
 import resource
 import subprocess
 import sys
-import time
 
 import gi
 
 gi.require_version("Atspi", "2.0")
-from gi.repository import Atspi, Gio, GLib  # noqa: E402
+from gi.repository import Atspi  # noqa: E402
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, "tests",
+                                "support"))
+from atspiclient import (application_of, children, enable_accessibility, find_all,  # noqa: E402
+                         key, poll, pump)
 
 PROGRAM = os.environ["VELMORA_PROGRAM"]
 PLATFORM = os.environ["VELMORA_PLATFORM"]  # xcb or wayland
@@ -21,44 +25,10 @@ TIMEOUT = 90.0
 STEPS = ("paste", "command", "copy")
 
 
-def pump(seconds):
-    context = GLib.MainContext.default()
-    end = time.monotonic() + seconds
-    while True:
-        while context.iteration(False):
-            pass
-        if time.monotonic() >= end:
-            return
-        time.sleep(0.01)
-
-
 def wait_for(condition, timeout=TIMEOUT):
-    end = time.monotonic() + timeout
-    while time.monotonic() < end:
-        pump(0.02)
-        try:
-            value = condition()
-        except GLib.Error:
-            continue
-        if value:
-            return value
-    return None
-
-
-def children(accessible):
-    found = (accessible.get_child_at_index(i) for i in range(accessible.get_child_count()))
-    return [child for child in found if child is not None]
-
-
-def find_all(accessible, role):
-    found = [accessible] if accessible.get_role_name() == role else []
-    for child in children(accessible):
-        found += find_all(child, role)
-    return found
-
-
-def key(keys):
-    subprocess.run(["xdotool", "key", "--clearmodifiers"] + keys.split(), check=True)
+    """Returns condition()'s first true value, or None after timeout seconds: a step not done
+    in time is a result here, not a failure."""
+    return poll(condition, timeout)
 
 
 def status_kib(pid, field):
@@ -131,11 +101,7 @@ class Run:
         self.app = wait_for(self.application, 30)
 
     def application(self):
-        desktop = Atspi.get_desktop(0)
-        for app in children(desktop):
-            if app.get_process_id() == self.process.pid:
-                return app
-        return None
+        return application_of(self.process.pid)
 
     def alerts(self):
         return [c for c in children(self.app) if c.get_role_name() == "alert"]
@@ -187,14 +153,6 @@ class Run:
         if self.process.poll() is None:
             self.process.kill()
         self.process.wait()
-
-
-def enable_accessibility():
-    bus = Gio.bus_get_sync(Gio.BusType.SESSION, None)
-    bus.call_sync("org.a11y.Bus", "/org/a11y/bus", "org.freedesktop.DBus.Properties", "Set",
-                  GLib.Variant("(ssv)", ("org.a11y.Status", "ScreenReaderEnabled",
-                                         GLib.Variant("b", True))),
-                  None, Gio.DBusCallFlags.NONE, 5000, None)
 
 
 def main():

@@ -14,7 +14,11 @@ import warnings
 import gi
 
 gi.require_version("Atspi", "2.0")
-from gi.repository import Atspi, Gio, GLib  # noqa: E402
+from gi.repository import Atspi  # noqa: E402
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, "support"))
+from atspiclient import (application_of, children, enable_accessibility, find_all,  # noqa: E402
+                         key, poll, pump)
 
 # libatspi 2.46 marks the Action calls and the text by boundary deprecated, which Qt needs.
 warnings.filterwarnings("ignore", category=DeprecationWarning)
@@ -30,48 +34,16 @@ TARGETS = (["wl-paste", "--list-types"] if PLATFORM == "wayland" else
 TIMEOUT = 10.0
 
 
-def pump(seconds):
-    """Lets D-Bus messages and events arrive for the given time."""
-    context = GLib.MainContext.default()
-    end = time.monotonic() + seconds
-    while True:
-        while context.iteration(False):
-            pass
-        if time.monotonic() >= end:
-            return
-        time.sleep(0.01)
-
-
 def wait_for(what, condition):
     """Returns condition()'s first true value, or fails the test after TIMEOUT seconds."""
-    end = time.monotonic() + TIMEOUT
-    while time.monotonic() < end:
-        pump(0.02)
-        try:
-            value = condition()
-        except GLib.Error:
-            # An object looked at went away while it was asked, as a closing box does.
-            continue
-        if value:
-            return value
-    raise AssertionError("%s did not happen within %.0f s" % (what, TIMEOUT))
+    value = poll(condition, TIMEOUT)
+    if not value:
+        raise AssertionError("%s did not happen within %.0f s" % (what, TIMEOUT))
+    return value
 
 
 def states(accessible):
     return {state.value_nick for state in accessible.get_state_set().get_states()}
-
-
-def children(accessible):
-    """The children that are still there; one may go while it is asked for."""
-    found = (accessible.get_child_at_index(i) for i in range(accessible.get_child_count()))
-    return [child for child in found if child is not None]
-
-
-def find_all(accessible, role):
-    found = [accessible] if accessible.get_role_name() == role else []
-    for child in children(accessible):
-        found += find_all(child, role)
-    return found
 
 
 def find(accessible, role):
@@ -90,10 +62,6 @@ def relation_targets(accessible, relation_type):
             for relation in accessible.get_relation_set()
             if relation.get_relation_type() == relation_type
             for i in range(relation.get_n_targets())]
-
-
-def key(keys):
-    subprocess.run(["xdotool", "key", "--clearmodifiers"] + keys.split(), check=True)
 
 
 class Program(unittest.TestCase):
@@ -151,11 +119,7 @@ class Program(unittest.TestCase):
         self.process.wait()
 
     def application(self):
-        desktop = Atspi.get_desktop(0)
-        for app in children(desktop):
-            if app is not None and app.get_process_id() == self.process.pid:
-                return app
-        return None
+        return application_of(self.process.pid)
 
     def events_of(self, kind):
         return [(a, b) for (k, a, b, source) in self.events
@@ -943,15 +907,6 @@ def peak_of(pid):
     except OSError:
         pass
     return 0
-
-
-def enable_accessibility():
-    """Sets the switch a screen reader sets, on which toolkits join the accessibility bus."""
-    bus = Gio.bus_get_sync(Gio.BusType.SESSION, None)
-    bus.call_sync("org.a11y.Bus", "/org/a11y/bus", "org.freedesktop.DBus.Properties", "Set",
-                  GLib.Variant("(ssv)", ("org.a11y.Status", "ScreenReaderEnabled",
-                                         GLib.Variant("b", True))),
-                  None, Gio.DBusCallFlags.NONE, 5000, None)
 
 
 if __name__ == "__main__":
