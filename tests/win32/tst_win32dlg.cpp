@@ -16,7 +16,6 @@
 #include <winver.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -410,15 +409,9 @@ TEST(Win32MessageBox, MillionLinesScrollInABoxThatFits) {
   std::wstring okText;
   LRESULT cutLine = -1;
   std::thread driver([&] {
-    HWND box = WaitFor([&] {
-      const std::vector<HWND> windows = DialogWindows(uiThread);
-      return windows.empty() ? HWND{} : windows.front();
-    });
-    if (!box) {
-      ADD_FAILURE() << "the message box did not appear";
-      PostThreadMessageW(uiThread, WM_QUIT, 0, 0);
+    HWND box = WaitForBox(uiThread);
+    if (!box)
       return;
-    }
     rows = SendDlgItemMessageW(box, 100, LB_GETCOUNT, 0, 0);
     okText = TextOf(GetDlgItem(box, IDOK));
     // The list shows whole lines: nothing is left over below the last in sight.
@@ -433,26 +426,10 @@ TEST(Win32MessageBox, MillionLinesScrollInABoxThatFits) {
            frame.right <= area.right && IsWindowVisible(GetDlgItem(box, IDOK));
 
     // Ctrl+C in the list copies the whole text, with the clipboard's CRLF line ends.
-    AttachThreadInput(GetCurrentThreadId(), uiThread, TRUE);
-    BYTE keys[256] = {};
-    keys[VK_CONTROL] = 0x80;
-    SetKeyboardState(keys);
-    if (OpenClipboard(nullptr)) {
-      EmptyClipboard();
-      CloseClipboard();
-    }
-    PostMessageW(GetDlgItem(box, 100), WM_KEYDOWN, 'C', 1);
-    WaitFor([&] { return IsClipboardFormatAvailable(CF_UNICODETEXT) ? box : HWND{}; });
-    BYTE none[256] = {};
-    SetKeyboardState(none);
-    AttachThreadInput(GetCurrentThreadId(), uiThread, FALSE);
-    if (OpenClipboard(nullptr)) {
-      if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
-        copied = static_cast<const wchar_t*>(GlobalLock(data));
-        GlobalUnlock(data);
-      }
-      CloseClipboard();
-    }
+    EmptyTheClipboard();
+    PressCtrlC(GetDlgItem(box, 100),
+               [&] { return IsClipboardFormatAvailable(CF_UNICODETEXT) ? box : HWND{}; });
+    copied = ClipboardText();
     PostMessageW(box, WM_COMMAND, IDOK, 0);
   });
   AfxMessageBox(report);
@@ -520,15 +497,9 @@ BoxSeenHere LookAtBox(const std::function<void()>& show) {
   const DWORD uiThread = GetCurrentThreadId();
   BoxSeenHere seen;
   std::thread driver([&] {
-    HWND box = WaitFor([&] {
-      const std::vector<HWND> windows = DialogWindows(uiThread);
-      return windows.empty() ? HWND{} : windows.front();
-    });
-    if (!box) {
-      ADD_FAILURE() << "no box appeared";
-      PostThreadMessageW(uiThread, WM_QUIT, 0, 0);
+    HWND box = WaitForBox(uiThread);
+    if (!box)
       return;
-    }
     seen.seen = true;
     GetWindowRect(box, &seen.frame);
     HWND list = GetDlgItem(box, 100);
@@ -658,20 +629,10 @@ TEST(Win32Accessibility, ScreenReadersReadTheLongReportsLines) {
   VariantInit(&selection);
   LRESULT caret = -1;
   HRESULT afterClosing = S_OK;
-  std::atomic<bool> done{false};
-  std::thread driver([&] {
-    CoInitializeEx(nullptr, COINIT_MULTITHREADED);
-    HWND box = WaitFor([&] {
-      const std::vector<HWND> windows = DialogWindows(uiThread);
-      return windows.empty() ? HWND{} : windows.front();
-    });
-    if (!box) {
-      ADD_FAILURE() << "the box did not appear";
-      PostThreadMessageW(uiThread, WM_QUIT, 0, 0);
-      CoUninitialize();
-      done = true;
+  const auto client = [&] {
+    HWND box = WaitForBox(uiThread);
+    if (!box)
       return;
-    }
     HWND list = GetDlgItem(box, 100);
     IAccessible* object = nullptr;
     found = AccessibleObjectFromWindow(list, static_cast<DWORD>(OBJID_CLIENT),
@@ -710,19 +671,9 @@ TEST(Win32Accessibility, ScreenReadersReadTheLongReportsLines) {
       afterClosing = object->get_accChildCount(&after);
       object->Release();
     }
-    CoUninitialize();
-    done = true;
-  });
-  AfxMessageBox(report);
-  // The client's last calls, after the box closed, come to this thread's apartment, as they
-  // would while the dialog runs on: it goes on answering them until the client is done.
-  while (!done) {
-    MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
-    MSG message;
-    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
-      DispatchMessageW(&message);
-  }
-  driver.join();
+  };
+  // The client's last calls, after the box closed, are answered here too.
+  RunWithClient([&] { AfxMessageBox(report); }, client);
   ASSERT_TRUE(SUCCEEDED(found)) << "AccessibleObjectFromWindow: " << found;
   EXPECT_EQ(count, kLines);
   EXPECT_EQ(listRole, ROLE_SYSTEM_LIST);
@@ -864,40 +815,18 @@ TEST(Win32ScrollBox, CopyLeavesTheBoxOpen) {
   bool openAfterCopy = false;
   std::wstring copied;
   std::thread driver([&] {
-    HWND box = WaitFor([&] {
-      const std::vector<HWND> windows = DialogWindows(uiThread);
-      return windows.empty() ? HWND{} : windows.front();
-    });
-    if (!box) {
-      ADD_FAILURE() << "the box did not appear";
-      PostThreadMessageW(uiThread, WM_QUIT, 0, 0);
+    HWND box = WaitForBox(uiThread);
+    if (!box)
       return;
-    }
-    if (OpenClipboard(nullptr)) {
-      EmptyClipboard();
-      CloseClipboard();
-    }
-    AttachThreadInput(GetCurrentThreadId(), uiThread, TRUE);
-    BYTE keys[256] = {};
-    keys[VK_CONTROL] = 0x80;
-    SetKeyboardState(keys);
-    PostMessageW(GetDlgItem(box, IDOK), WM_KEYDOWN, 'C', 1);
-    copiedInTime =
-        WaitFor([&] { return IsClipboardFormatAvailable(CF_UNICODETEXT) ? box : HWND{}; });
-    BYTE none[256] = {};
-    SetKeyboardState(none);
-    AttachThreadInput(GetCurrentThreadId(), uiThread, FALSE);
+    EmptyTheClipboard();
+    copiedInTime = PressCtrlC(GetDlgItem(box, IDOK), [&] {
+      return IsClipboardFormatAvailable(CF_UNICODETEXT) ? box : HWND{};
+    });
     // Whatever the key did has been done once the box answers a message sent after it.
     DWORD_PTR answer = 0;
     SendMessageTimeoutW(box, WM_NULL, 0, 0, SMTO_NORMAL, 5000, &answer);
     openAfterCopy = IsWindow(box) && IsWindowVisible(box);
-    if (OpenClipboard(nullptr)) {
-      if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
-        copied = static_cast<const wchar_t*>(GlobalLock(data));
-        GlobalUnlock(data);
-      }
-      CloseClipboard();
-    }
+    copied = ClipboardText();
     PostMessageW(box, WM_COMMAND, IDOK, 0);
   });
   AfxMessageBox(report);
@@ -915,17 +844,8 @@ void WithReportObject(int lines,
                       const std::function<void(HWND box, HWND list, IAccessible*)>& body) {
   const std::string report = ReportOf(lines);
   const DWORD uiThread = GetCurrentThreadId();
-  std::atomic<bool> done{false};
-  std::thread driver([&] {
-    CoInitializeEx(nullptr, COINIT_MULTITHREADED);
-    HWND box = WaitFor([&] {
-      const std::vector<HWND> windows = DialogWindows(uiThread);
-      return windows.empty() ? HWND{} : windows.front();
-    });
-    if (!box) {
-      ADD_FAILURE() << "the box did not appear";
-      PostThreadMessageW(uiThread, WM_QUIT, 0, 0);
-    } else {
+  const auto client = [&] {
+    if (HWND box = WaitForBox(uiThread)) {
       HWND list = GetDlgItem(box, 100);
       IAccessible* object = nullptr;
       const HRESULT found =
@@ -939,19 +859,8 @@ void WithReportObject(int lines,
       }
       PostMessageW(box, WM_COMMAND, IDOK, 0);
     }
-    CoUninitialize();
-    done = true;
-  });
-  AfxMessageBox(report);
-  // The client's last calls come to this thread's apartment, as they would while the dialog
-  // runs on.
-  while (!done) {
-    MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
-    MSG message;
-    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
-      DispatchMessageW(&message);
-  }
-  driver.join();
+  };
+  RunWithClient([&] { AfxMessageBox(report); }, client);
 }
 
 TEST(Win32LinesAccessible, NavigationStopsAtTheFirstAndLastLine) {
@@ -1603,19 +1512,6 @@ std::wstring MessageOf(HWND box) {
   return text;
 }
 
-// The clipboard's text, or what went wrong in getting it.
-std::wstring ClipboardText() {
-  if (!OpenClipboard(nullptr))
-    return L"(the clipboard is held open)";
-  std::wstring text = L"(no text)";
-  if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
-    text = static_cast<const wchar_t*>(GlobalLock(data));
-    GlobalUnlock(data);
-  }
-  CloseClipboard();
-  return text;
-}
-
 TEST(Win32MessageBox, CopyThatRunsOutOfMemoryIsToldAndLeavesAllUsable) {
   // 3000 lines take the scrolling box. Its copy with CRLF line ends is the allocation that
   // fails: the user is told, the clipboard keeps what it had and is closed for every program,
@@ -1638,26 +1534,13 @@ TEST(Win32MessageBox, CopyThatRunsOutOfMemoryIsToldAndLeavesAllUsable) {
         return HWND{};
       });
     };
-    // Ctrl+C in the box's list, held down until until() gives a window.
-    const auto pressCtrlC = [&](HWND box, const std::function<HWND()>& until) {
-      AttachThreadInput(GetCurrentThreadId(), uiThread, TRUE);
-      BYTE keys[256] = {};
-      keys[VK_CONTROL] = 0x80;
-      SetKeyboardState(keys);
-      PostMessageW(GetDlgItem(box, 100), WM_KEYDOWN, 'C', 1);
-      HWND found = WaitFor(until);
-      BYTE none[256] = {};
-      SetKeyboardState(none);
-      AttachThreadInput(GetCurrentThreadId(), uiThread, FALSE);
-      return found;
-    };
     script.Type(order);
     script.PostKey(VK_RETURN);
     HWND box = otherThan({script.dialog()});
     ASSERT_TRUE(box);
     PutOnClipboard(L"vorher");
     FailNextAllocationOfSize((crlf + 1) * sizeof(char16_t));
-    HWND failed = pressCtrlC(box, [&] {
+    HWND failed = PressCtrlC(GetDlgItem(box, 100), [&] {
       for (HWND window : DialogWindows(uiThread))
         if (window != script.dialog() && window != box)
           return window;
@@ -1672,7 +1555,8 @@ TEST(Win32MessageBox, CopyThatRunsOutOfMemoryIsToldAndLeavesAllUsable) {
     enabledUnderBox = IsWindowEnabled(script.dialog());
     // The box goes on, and a copy with memory enough takes the whole text.
     const DWORD before = GetClipboardSequenceNumber();
-    pressCtrlC(box, [&] { return GetClipboardSequenceNumber() != before ? box : HWND{}; });
+    PressCtrlC(GetDlgItem(box, 100),
+               [&] { return GetClipboardSequenceNumber() != before ? box : HWND{}; });
     copied = ClipboardText();
     PostMessageW(box, WM_COMMAND, IDOK, 0);
     // Gone, not only hidden: a box still there would be taken for the next order's.

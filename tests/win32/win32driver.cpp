@@ -5,7 +5,9 @@
 #include "resource.h"
 
 #include <gtest/gtest.h>
+#include <objbase.h>
 
+#include <atomic>
 #include <cstring>
 #include <thread>
 
@@ -35,6 +37,24 @@ void PutOnClipboard(const std::wstring& text) {
   CloseClipboard();
 }
 
+std::wstring ClipboardText() {
+  if (!OpenClipboard(nullptr))
+    return L"(the clipboard is held open)";
+  std::wstring text = L"(no text)";
+  if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
+    text = static_cast<const wchar_t*>(GlobalLock(data));
+    GlobalUnlock(data);
+  }
+  CloseClipboard();
+  return text;
+}
+
+void EmptyTheClipboard() {
+  ASSERT_TRUE(OpenClipboard(nullptr));
+  EmptyClipboard();
+  CloseClipboard();
+}
+
 HWND WaitFor(const std::function<HWND()>& find) {
   for (int i = 0; i < kWait / 10ms; ++i) {
     if (HWND found = find())
@@ -55,6 +75,50 @@ std::vector<HWND> DialogWindows(DWORD thread) {
       },
       reinterpret_cast<LPARAM>(&windows));
   return windows;
+}
+
+HWND WaitForBox(DWORD thread) {
+  HWND box = WaitFor([thread] {
+    const std::vector<HWND> windows = DialogWindows(thread);
+    return windows.empty() ? HWND{} : windows.front();
+  });
+  if (!box) {
+    ADD_FAILURE() << "no box appeared within " << kWait.count() << " s";
+    PostThreadMessageW(thread, WM_QUIT, 0, 0);
+  }
+  return box;
+}
+
+HWND PressCtrlC(HWND target, const std::function<HWND()>& until) {
+  const DWORD thread = GetWindowThreadProcessId(target, nullptr);
+  AttachThreadInput(GetCurrentThreadId(), thread, TRUE);
+  BYTE keys[256] = {};
+  keys[VK_CONTROL] = 0x80;
+  SetKeyboardState(keys);
+  PostMessageW(target, WM_KEYDOWN, 'C', 1);
+  HWND found = WaitFor(until);
+  BYTE none[256] = {};
+  SetKeyboardState(none);
+  AttachThreadInput(GetCurrentThreadId(), thread, FALSE);
+  return found;
+}
+
+void RunWithClient(const std::function<void()>& show, const std::function<void()>& client) {
+  std::atomic<bool> done{false};
+  std::thread driver([&] {
+    CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+    client();
+    CoUninitialize();
+    done = true;
+  });
+  show();
+  while (!done) {
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
+      DispatchMessageW(&message);
+  }
+  driver.join();
 }
 
 HWND Script::field() const {

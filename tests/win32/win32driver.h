@@ -21,11 +21,32 @@ std::wstring TextOf(HWND window);
 // clipboard cannot be opened.
 void PutOnClipboard(const std::wstring& text);
 
+// The clipboard's text, or what went wrong in getting it.
+std::wstring ClipboardText();
+
+// Empties the clipboard, so that the next copy can be seen to arrive.
+void EmptyTheClipboard();
+
 // Waits up to kWait for find to give a window; nullptr if it never does.
 HWND WaitFor(const std::function<HWND()>& find);
 
 // The visible dialog-class windows of a thread.
 std::vector<HWND> DialogWindows(DWORD thread);
+
+// Waits up to kWait for the first box (a visible dialog-class window) that thread shows and
+// returns it. If none comes, a test failure, and the thread's modal loop is ended (WM_QUIT),
+// as whatever it runs instead would wait for ever; then nullptr.
+HWND WaitForBox(DWORD thread);
+
+// Posts Ctrl+C to target, with Ctrl held down in the keyboard state that this thread shares
+// with target's until until() gives a window or kWait passes; returns that window or nullptr.
+HWND PressCtrlC(HWND target, const std::function<HWND()>& until);
+
+// Runs client on a second thread in a COM apartment of its own, as a screen reader's process
+// is, while show runs here. A client's calls come to this thread's apartment, and its last ones
+// may come after what show opened has closed, as they would while the dialog runs on: this
+// thread goes on answering them until the client is done.
+void RunWithClient(const std::function<void()>& show, const std::function<void()>& client);
 
 // What a message box showed before it was closed.
 struct SeenBox {
