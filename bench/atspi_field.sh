@@ -6,24 +6,12 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source tests/support/privatex.sh
+source tests/support/privatewayland.sh
 cmake --preset release >/dev/null
 cmake --build --preset release --target velmora >/dev/null
 program=$PWD/build/release/app/velmora
 
-work=$(mktemp -d)
-pids=()
-cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-start_xvfb "$work" 1280x1024x24
-pids+=("$xvfb_pid")
-start_openbox "$work"
-pids+=("$wm_pid")
-export HOME="$work/home" XDG_RUNTIME_DIR="$work/runtime"
-mkdir -p "$HOME" "$XDG_RUNTIME_DIR"
-chmod 700 "$XDG_RUNTIME_DIR"
+begin_private_session
+start_openbox_in_xvfb "$work"
 dbus-run-session -- /usr/bin/python3 -u bench/atspi_field.py "$program" "$@" 2>&1 |
   grep --line-buffered -v -e 'Failed to set fd limit' -e '^dbus-daemon\[' -e 'SpiRegistry daemon'

@@ -17,28 +17,12 @@ program=${2:-build/release/app/velmora}
 program=$(realpath "$program")
 scripts/deps.sh bench
 
-work=$(mktemp -d)
-pids=()
-cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-export HOME="$work/home"
-mkdir -p "$HOME"
+begin_private_session
 if [ "$platform" = wayland ]; then
   start_weston_in_xvfb "$work"
-  pids+=("$weston_pid" "$xvfb_pid")
   export VELMORA_PLATFORM=wayland
 else
-  start_xvfb "$work" 1280x1024x24
-  pids+=("$xvfb_pid")
-  export XDG_RUNTIME_DIR="$work/runtime"
-  mkdir -p "$XDG_RUNTIME_DIR"
-  chmod 700 "$XDG_RUNTIME_DIR"
-  start_openbox "$work"
-  pids+=("$wm_pid")
+  start_openbox_in_xvfb "$work"
   export VELMORA_PLATFORM=xcb
 fi
 export VELMORA_PROGRAM=$program

@@ -7,23 +7,14 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source tests/support/privatex.sh
+source tests/support/privatewayland.sh
 scripts/deps.sh build bench
 cmake --preset app >/dev/null
 cmake --build --preset app >/dev/null
 program=$PWD/build/app/app/velmora
 
-work=$(mktemp -d)
-pids=()
-cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-start_xvfb "$work" 1280x1024x24
-pids+=("$xvfb_pid")
-start_openbox "$work"
-pids+=("$wm_pid")
+begin_private_session
+start_openbox_in_xvfb "$work"
 sleep 1
 
 now() { date +%s.%N; }
@@ -46,9 +37,8 @@ sizes=("$@")
 for mice in "${sizes[@]}"; do
   seq -s, 1 "$mice" | tr -d '\n' >"$work/order"
   t0=$(now)
-  HOME="$work" "$program" &
-  pid=$!
-  pids+=("$pid")
+  "$program" &
+  program_pid=$!
   wait_windows 1
   t1=$(now)
   xdotool search --onlyvisible --name '^Velmora$' windowactivate --sync >/dev/null 2>&1 || true
@@ -68,7 +58,7 @@ for mice in "${sizes[@]}"; do
   wait_windows 2
   t5=$(now)
 
-  peak=$(awk '/VmHWM/ {print int($2 / 1024)}' "/proc/$pid/status")
+  peak=$(awk '/VmHWM/ {print int($2 / 1024)}' "/proc/$program_pid/status")
 
   # Ctrl+C in the box: done when the program owns the clipboard, which xclip, holding it
   # before, does not offer as text/plain.
@@ -80,11 +70,11 @@ for mice in "${sizes[@]}"; do
     [ $SECONDS -lt $deadline ] || { echo "nothing copied after 120 s" >&2; exit 1; }
   done
   t7=$(now)
-  copied=$(awk '/VmHWM/ {print int($2 / 1024)}' "/proc/$pid/status")
+  copied=$(awk '/VmHWM/ {print int($2 / 1024)}' "/proc/$program_pid/status")
   xdotool key --clearmodifiers Return
   wait_windows 1
-  kill "$pid"
-  wait "$pid" 2>/dev/null || true
+  stop_pids "$program_pid"
+  program_pid=
 
   enter=$(seconds "$t4" "$t5")
   printf '%10s %10.3f %10.3f %10.3f %10.3f %10s %10s\n' "$mice" "$(seconds "$t0" "$t1")" \

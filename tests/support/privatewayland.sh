@@ -38,14 +38,15 @@ stop_pids() {
 }
 
 # begin_private_session makes a temporary folder, sets work to it, clears program_pid,
-# weston_pid and xvfb_pid, and on exit stops those three (in that order) and removes the
+# wm_pid, weston_pid and xvfb_pid, and on exit stops those four (in that order) and removes the
 # folder; HOME becomes an empty folder inside it.
 begin_private_session() {
   work=$(mktemp -d)
   program_pid=
+  wm_pid=
   weston_pid=
   xvfb_pid=
-  trap 'stop_pids "$program_pid" "$weston_pid" "$xvfb_pid"; rm -rf "$work"' EXIT
+  trap 'stop_pids "$program_pid" "$wm_pid" "$weston_pid" "$xvfb_pid"; rm -rf "$work"' EXIT
   export HOME="$work/home"
   mkdir -p "$HOME"
 }

@@ -25,3 +25,14 @@ start_openbox() {
   openbox --sm-disable >"$1/wm.log" 2>&1 &
   wm_pid=$!
 }
+
+# start_openbox_in_xvfb WORK starts a private 1280x1024 Xvfb (start_xvfb) with openbox in it
+# (start_openbox) and gives the clients a private runtime directory, WORK/runtime, as
+# XDG_RUNTIME_DIR. Sets xvfb_pid and wm_pid.
+start_openbox_in_xvfb() {
+  start_xvfb "$1" 1280x1024x24
+  start_openbox "$1"
+  export XDG_RUNTIME_DIR="$1/runtime"
+  mkdir -p "$XDG_RUNTIME_DIR"
+  chmod 700 "$XDG_RUNTIME_DIR"
+}
