@@ -58,9 +58,8 @@ TEST(Win32Dialog, StartsCentredFixedAndFocused) {
     EXPECT_LE(std::abs((frame.top + frame.bottom) - (area.top + area.bottom)), 2);
 
     GUITHREADINFO info{};
-    info.cbSize = sizeof(info);
     WaitFor([&] {
-      GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &info);
+      info = GuiThreadInfo(GetWindowThreadProcessId(window, nullptr));
       return info.hwndFocus == script.field() ? info.hwndFocus : HWND{};
     });
     EXPECT_EQ(info.hwndFocus, script.field());
@@ -613,6 +612,13 @@ std::wstring LineOf(int mouse) {
   return L"Maus " + std::to_wstring(mouse) + L" gewann 0mal.";
 }
 
+// Posts Tab to OK and waits until the keyboard is in the box's lines.
+bool TabIntoTheLines(DWORD uiThread, HWND box, HWND list) {
+  PostMessageW(GetDlgItem(box, IDOK), WM_KEYDOWN, VK_TAB, 1);
+  return WaitFor([&] { return GuiThreadInfo(uiThread).hwndFocus == list ? list : HWND{}; }) !=
+         nullptr;
+}
+
 TEST(Win32Accessibility, ScreenReadersReadTheLongReportsLines) {
   // A client of the system's accessibility layer, as a screen reader is, asks the scrolling
   // box's list for its lines: their number, their names, and the line that has the focus after
@@ -646,13 +652,7 @@ TEST(Win32Accessibility, ScreenReadersReadTheLongReportsLines) {
       middle = NameOf(object, kLines / 2);
       last = NameOf(object, kLines);
       // Tab from OK into the list, then a page down there.
-      PostMessageW(GetDlgItem(box, IDOK), WM_KEYDOWN, VK_TAB, 1);
-      WaitFor([&] {
-        GUITHREADINFO info{};
-        info.cbSize = sizeof(info);
-        GetGUIThreadInfo(uiThread, &info);
-        return info.hwndFocus == list ? list : HWND{};
-      });
+      TabIntoTheLines(uiThread, box, list);
       PostMessageW(list, WM_KEYDOWN, VK_NEXT, 1);
       WaitFor([&] { return SendMessageW(list, LB_GETCARETINDEX, 0, 0) > 0 ? list : HWND{}; });
       caret = SendMessageW(list, LB_GETCARETINDEX, 0, 0);
@@ -705,17 +705,6 @@ void PrintTo(const BoxClosing& row, std::ostream* out) {
   *out << row.name;
 }
 
-// Posts Tab to OK and waits until the keyboard is in the box's lines.
-bool TabIntoTheLines(DWORD uiThread, HWND box, HWND list) {
-  PostMessageW(GetDlgItem(box, IDOK), WM_KEYDOWN, VK_TAB, 1);
-  return WaitFor([&] {
-           GUITHREADINFO info{};
-           info.cbSize = sizeof(info);
-           GetGUIThreadInfo(uiThread, &info);
-           return info.hwndFocus == list ? list : HWND{};
-         }) != nullptr;
-}
-
 class ScrollBoxClosing : public testing::TestWithParam<BoxClosing> {};
 
 TEST_P(ScrollBoxClosing, EndsTheBoxAndEnablesTheDialog) {
@@ -756,12 +745,10 @@ TEST_P(ScrollBoxClosing, EndsTheBoxAndEnablesTheDialog) {
     }
     dialogEnabled = IsWindowEnabled(script.dialog());
     dialogOpen = IsWindowVisible(script.dialog());
-    dialogActive = WaitFor([&] {
-                     GUITHREADINFO info{};
-                     info.cbSize = sizeof(info);
-                     GetGUIThreadInfo(uiThread, &info);
-                     return info.hwndActive == script.dialog() ? script.dialog() : HWND{};
-                   }) != nullptr;
+    dialogActive =
+        WaitFor([&] {
+          return GuiThreadInfo(uiThread).hwndActive == script.dialog() ? script.dialog() : HWND{};
+        }) != nullptr;
     fieldAfter = TextOf(script.field());
   });
   ASSERT_TRUE(opened) << "no box appeared";

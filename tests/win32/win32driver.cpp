@@ -77,6 +77,13 @@ std::vector<HWND> DialogWindows(DWORD thread) {
   return windows;
 }
 
+GUITHREADINFO GuiThreadInfo(DWORD thread) {
+  GUITHREADINFO info{};
+  info.cbSize = sizeof(info);
+  GetGUIThreadInfo(thread, &info);
+  return info;
+}
+
 HWND WaitForBox(DWORD thread) {
   HWND box = WaitFor([thread] {
     const std::vector<HWND> windows = DialogWindows(thread);

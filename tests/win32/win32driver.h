@@ -33,6 +33,9 @@ HWND WaitFor(const std::function<HWND()>& find);
 // The visible dialog-class windows of a thread.
 std::vector<HWND> DialogWindows(DWORD thread);
 
+// What the system says of a thread's windows now: which has the focus, which is active.
+GUITHREADINFO GuiThreadInfo(DWORD thread);
+
 // Waits up to kWait for the first box (a visible dialog-class window) that thread shows and
 // returns it. If none comes, a test failure, and the thread's modal loop is ended (WM_QUIT),
 // as whatever it runs instead would wait for ever; then nullptr.
