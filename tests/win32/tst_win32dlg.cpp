@@ -720,12 +720,7 @@ TEST_P(ScrollBoxClosing, EndsTheBoxAndEnablesTheDialog) {
     script.Type(order);
     script.PostKey(VK_RETURN);
     const DWORD uiThread = GetWindowThreadProcessId(script.dialog(), nullptr);
-    HWND box = WaitFor([&] {
-      for (HWND window : DialogWindows(uiThread))
-        if (window != script.dialog())
-          return window;
-      return HWND{};
-    });
+    HWND box = script.OpenBox();
     if (!box)
       return;
     opened = true;
@@ -1513,17 +1508,9 @@ TEST(Win32MessageBox, CopyThatRunsOutOfMemoryIsToldAndLeavesAllUsable) {
   SeenBox next;
   RunDialog(dialog, [&](const Script& script) {
     const DWORD uiThread = GetWindowThreadProcessId(script.dialog(), nullptr);
-    const auto otherThan = [&](std::set<HWND> known) {
-      return WaitFor([&] {
-        for (HWND window : DialogWindows(uiThread))
-          if (!known.count(window))
-            return window;
-        return HWND{};
-      });
-    };
     script.Type(order);
     script.PostKey(VK_RETURN);
-    HWND box = otherThan({script.dialog()});
+    HWND box = script.OpenBox();
     ASSERT_TRUE(box);
     PutOnClipboard(L"vorher");
     FailNextAllocationOfSize((crlf + 1) * sizeof(char16_t));

@@ -144,15 +144,19 @@ void Script::PostKey(UINT key) const {
   PostMessageW(field(), WM_KEYDOWN, key, 1);
 }
 
-SeenBox Script::CloseNextBox(const std::function<void()>& trigger) const {
-  trigger();
-  SeenBox seen;
-  HWND box = WaitFor([this] {
+HWND Script::OpenBox() const {
+  return WaitFor([this] {
     for (HWND window : DialogWindows(m_thread))
       if (window != m_dialog)
         return window;
     return HWND{};
   });
+}
+
+SeenBox Script::CloseNextBox(const std::function<void()>& trigger) const {
+  trigger();
+  SeenBox seen;
+  HWND box = OpenBox();
   if (!box) {
     ADD_FAILURE() << "no message box appeared within " << kWait.count() << " s";
     return seen;

@@ -74,6 +74,10 @@ public:
   void Type(const std::wstring& text) const;
   void PostKey(UINT key) const;
 
+  // Waits up to kWait for a box of the dialog's thread, a dialog window other than the dialog;
+  // nullptr if none comes.
+  HWND OpenBox() const;
+
   // Does trigger and closes the message box it opens, after looking at it; a test failure if
   // no box comes.
   SeenBox CloseNextBox(const std::function<void()>& trigger) const;
