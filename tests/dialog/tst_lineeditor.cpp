@@ -7,6 +7,10 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QKeyEvent>
+#include <QMimeData>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QStandardPaths>
 #include <QTest>
 
 #include <algorithm>
@@ -81,10 +85,15 @@ private slots:
   void pasteOverAllIsHeldOnce();
   void inputMethodSeesSelection_data();
   void inputMethodSeesSelection();
+  void pasteFromAnotherProgram_data();
+  void pasteFromAnotherProgram();
+  void cleanup();
 
 private:
   QWidget m_window;
   std::unique_ptr<LineEditor> m_editor;
+  // Another program that holds the clipboard, when a test started one.
+  std::unique_ptr<QProcess> m_owner;
 };
 
 // Each row gets a new field in the one window that the run keeps. Qt 6.4's Wayland client now
@@ -351,6 +360,80 @@ void TestLineEditor::inputMethodSeesSelection() {
   QCOMPARE(around.size(), surrounding);
   const int base = std::max(0, cursor - 256);
   QCOMPARE(around, text.mid(base, 512));
+}
+
+void TestLineEditor::pasteFromAnotherProgram_data() {
+  QTest::addColumn<QByteArray>("offered");
+  // How the owner pauses, "BYTES SECONDS" (after BYTES bytes, for SECONDS), or nothing.
+  QTest::addColumn<QString>("pause");
+  // What the field holds after the paste at the end of "7,8,".
+  QTest::addColumn<QString>("text");
+  const QByteArray order = QByteArray::fromStdString(OrderText(OrderShape::Ascending, 100000));
+  const QString pasted = QStringLiteral("7,8,") + QString::fromLatin1(order);
+  QTest::newRow("short") << QByteArray("1,2,3") << QString() << QStringLiteral("7,8,1,2,3");
+  QTest::newRow("thinSpace") << QByteArray("3,2,\xE2\x80\x89"
+                                           "1")
+                             << QString()
+                             << QStringLiteral("7,8,3,2,\u2009"
+                                               "1");
+  QTest::newRow("longOrder") << order << QString() << pasted;
+  QTest::newRow("pauseUnderLimit") << order << QStringLiteral("300000 0.3") << pasted;
+  QTest::newRow("ownerSilent") << order << QStringLiteral("0 3") << QStringLiteral("7,8,");
+  QTest::newRow("ownerStalls") << order << QStringLiteral("300000 3") << QStringLiteral("7,8,");
+}
+
+void TestLineEditor::pasteFromAnotherProgram() {
+  // Another program's text on Wayland comes through a pipe from that program: pasted exactly,
+  // whatever its length and characters, also when the owner pauses for less than a second; an
+  // owner that sends nothing for longer than the wait pastes nothing, long before it would
+  // have sent its text.
+  QFETCH(QByteArray, offered);
+  QFETCH(QString, pause);
+  QFETCH(QString, text);
+  if (!QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+    QSKIP("another program's clipboard is put up with wl-copy, on Wayland");
+  const QString copier = QStandardPaths::findExecutable(QStringLiteral("wl-copy"));
+  QVERIFY2(!copier.isEmpty(), "wl-copy is not installed");
+  QClipboard* clipboard = QGuiApplication::clipboard();
+  // Once this program has put text on the clipboard, weston keeps wl-copy from taking it
+  // until this program gives it up.
+  if (clipboard->ownsClipboard())
+    clipboard->clear();
+  QTRY_VERIFY_WITH_TIMEOUT(!clipboard->ownsClipboard(), 5000);
+  m_editor->setText(QStringLiteral("7,8,"));
+  QSignalSpy changes(clipboard, &QClipboard::dataChanged);
+
+  m_owner = std::make_unique<QProcess>();
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert(QStringLiteral("PATH"), QStringLiteral(PAUSING_OWNER_DIR ":") +
+                                                 environment.value(QStringLiteral("PATH")));
+  environment.insert(QStringLiteral("VELMORA_OWNER_PAUSE"), pause);
+  m_owner->setProcessEnvironment(environment);
+  m_owner->start(copier, {QStringLiteral("--foreground"), QStringLiteral("--type"),
+                          QStringLiteral("text/plain;charset=utf-8")});
+  QVERIFY2(m_owner->waitForStarted(5000), "wl-copy did not start");
+  m_owner->write(offered);
+  m_owner->closeWriteChannel();
+  QTRY_VERIFY2_WITH_TIMEOUT(!changes.isEmpty() && !clipboard->ownsClipboard() &&
+                                clipboard->mimeData() && clipboard->mimeData()->hasText(),
+                            "the other program's offer did not come", 10000);
+  // wl-copy takes the keyboard for a moment to set the selection; the keys wait until the
+  // window has it back.
+  QTest::qWait(1000);
+  QTRY_VERIFY2_WITH_TIMEOUT(m_window.isActiveWindow(), "the keyboard did not come back", 10000);
+  QVERIFY(m_editor->hasFocus());
+
+  QTest::keyClick(m_editor.get(), Qt::Key_V, Qt::ControlModifier);
+  QCOMPARE(m_editor->text().size(), text.size());
+  QCOMPARE(m_editor->text(), text);
+}
+
+void TestLineEditor::cleanup() {
+  if (m_owner) {
+    m_owner->kill();
+    m_owner->waitForFinished(5000);
+    m_owner.reset();
+  }
 }
 
 #include "tst_lineeditor.moc"
