@@ -1,7 +1,5 @@
 // The order field as a widget: keys, mouse, drops and input methods become operations of the
-// model, and a stretch of the text around what is in sight is laid out by Qt's text engine,
-// which draws it and answers where every position is, so the cost of painting and hit testing
-// depends on the width of the field, not the length of the text.
+// model, and the line (linelayout) lays out, scrolls and draws the stretch of it in sight.
 #include "lineeditor.h"
 
 #include "../exceptions.h"
@@ -23,8 +21,9 @@
 #include <QStyleHints>
 #include <QStyleOptionFrame>
 #include <QTextCharFormat>
-#include <QTextLayout>
 #include <QtMath>
+
+#include <utility>
 
 namespace fw {
 
@@ -69,25 +68,6 @@ bool IsTypable(const QString& text) {
          category == QChar::Other_PrivateUse;
 }
 
-// How the text is shown: line breaks and other control characters but the tab as blanks,
-// as the stock field shows them.
-void ShowControlsAsBlanks(QString& text) {
-  for (QChar& c : text) {
-    const char16_t code = c.unicode();
-    if ((code < 0x20 && code != u'\t') || code == 0x2028 || code == 0x2029 || code == 0xFFFC)
-      c = QLatin1Char(' ');
-  }
-}
-
-// Context laid out beyond what is in sight on either side, so that letters at the edges are
-// shaped as they are within their words.
-constexpr qsizetype kContext = 32;
-
-// A text up to this long is laid out whole, as the stock field lays out every text, so that
-// every position and scroll offset is measured from the line's own end and rounded as there.
-// Beyond it only the stretch in sight is, which keeps a keystroke in an order of millions quick.
-constexpr qsizetype kWholeLine = 1024;
-
 // What the clipboard offers to paste: its text, or nothing when it holds none.
 std::optional<Utf16Text> Offered(QClipboard::Mode mode) {
   const QMimeData* data = QGuiApplication::clipboard()->mimeData(mode);
@@ -101,69 +81,7 @@ struct LentString {
   QString text;
 };
 
-// Whether c goes the other way than a line of the given direction: a left-to-right letter or
-// a digit in a right-to-left line, a right-to-left letter or an Arabic digit in a
-// left-to-right one.
-bool AgainstLine(QChar c, bool rtl) {
-  switch (c.direction()) {
-  case QChar::DirL:
-  case QChar::DirEN:
-    return rtl;
-  case QChar::DirR:
-  case QChar::DirAL:
-    return !rtl;
-  case QChar::DirAN:
-    return true;
-  default:
-    return false;
-  }
-}
-
-// Whether a stretch cut at position leaves the runs on either side as the whole line has
-// them: neither neighbour goes against the line.
-bool CutsBetweenRuns(const Utf16Text& text, qsizetype position, bool rtl) {
-  return !AgainstLine(QChar(text[position - 1]), rtl) && !AgainstLine(QChar(text[position]), rtl);
-}
-
 } // namespace
-
-struct LineEditor::Slice {
-  // The text from start to end, with what is being composed put in at the cursor.
-  qsizetype start = 0;
-  qsizetype end = 0;
-  // Where the composed text is in the layout, and how long; -1 without one.
-  qsizetype composedAt = -1;
-  qsizetype composedSize = 0;
-  // Where the cursor stands inside the composed text.
-  qsizetype composedCursor = 0;
-  QTextLayout layout;
-  QTextLine line;
-
-  // The layout's position of the text's position; the cursor comes after the composed text.
-  qsizetype Display(qsizetype position) const {
-    qsizetype at = std::clamp(position, start, end) - start;
-    if (composedAt >= 0 && at >= composedAt)
-      at += composedSize;
-    return at;
-  }
-  // The text's position of the layout's position; inside the composed text, the cursor.
-  qsizetype TextPosition(qsizetype at) const {
-    if (composedAt >= 0 && at >= composedAt) {
-      if (at < composedAt + composedSize)
-        return start + composedAt;
-      at -= composedSize;
-    }
-    return std::clamp(start + at, start, end);
-  }
-  qreal X(qsizetype position) const { return line.cursorToX(static_cast<int>(Display(position))); }
-  // The layout's position of the cursor at the text's position cursor: inside the composed
-  // text where the input method puts it.
-  qsizetype CursorDisplay(qsizetype cursor) const {
-    if (composedAt >= 0 && std::clamp(cursor, start, end) - start == composedAt)
-      return composedAt + composedCursor;
-    return Display(cursor);
-  }
-};
 
 Utf16Text FromQt(const QString& text) {
   if (text.isEmpty())
@@ -186,7 +104,7 @@ QString ToQString(const Utf16Text& text) {
   return ToQt(text).toString();
 }
 
-LineEditor::LineEditor(QWidget* parent) : QWidget(parent) {
+LineEditor::LineEditor(QWidget* parent) : QWidget(parent), m_layout(m_model) {
   setFocusPolicy(Qt::StrongFocus);
   setAttribute(Qt::WA_InputMethodEnabled);
   setCursor(Qt::IBeamCursor);
@@ -206,15 +124,8 @@ LineEditor::~LineEditor() {
 }
 
 void LineEditor::setText(const QString& text) {
-  m_wholeLine = true;
-  m_lineScroll = 0;
-  m_first = 0;
-  m_scroll = 0;
   m_model.setText(FromQt(text));
-  // The field's left edge at the line's left end, which in a right-to-left line is the
-  // text's end, as a field scrolls that never held another text.
-  if (m_model.isRightToLeft())
-    m_first = m_model.text().size();
+  m_layout.restart();
 }
 
 void LineEditor::setSelection(int anchor, int cursor) {
@@ -231,7 +142,8 @@ void LineEditor::insert(const QString& text) {
 }
 
 void LineEditor::Changed(const LineEditModel::Change& change) {
-  ForgetLayouts();
+  // Scrolled when painted next, as the stock field scrolls.
+  m_layout.textChanged();
   // What other programs paste stays the text as it was selected.
   if (m_selectionOffer)
     m_selectionOffer->Edited(change);
@@ -254,8 +166,6 @@ void LineEditor::Changed(const LineEditModel::Change& change) {
   }
   if (change.bySelecting && !m_mouseSelecting)
     ExportSelection();
-  // Scrolled when painted next, as the stock field scrolls.
-  m_first = std::min(m_first, m_model.text().size());
   RestartBlinking();
   update();
   // The input method hears of every change of text, cursor and selection, so that its
@@ -264,44 +174,13 @@ void LineEditor::Changed(const LineEditModel::Change& change) {
 }
 
 QRect LineEditor::characterRect(int index) const {
-  const QRect area = TextArea();
-  const qsizetype at = std::clamp<qsizetype>(index, 0, m_model.text().size());
-  const auto slice = Layout(m_first, 0);
-  const bool rtl = m_model.isRightToLeft();
-  if (at < slice->start || at > slice->end) {
-    // Out of sight before the first character or after the last laid out: off the field on
-    // the side the text goes on to.
-    const bool before = at < slice->start;
-    const int x = before != rtl ? area.left() - 2 : area.right() + 2;
-    return {x, area.top(), 1, area.height()};
-  }
-  const qreal origin = Origin(*slice);
-  const qreal from = origin + slice->X(at);
-  const qreal to = at < m_model.text().size() ? origin + slice->X(m_model.nextCharacter(at)) : from;
-  const int left = qRound(std::min(from, to));
-  return {left, area.top(), std::max(1, qRound(std::max(from, to)) - left), area.height()};
+  return Laid().characterRect(index);
 }
 
 int LineEditor::characterUnder(const QPoint& point) const {
-  if (!rect().contains(point) || !TextArea().contains(point))
+  if (!rect().contains(point))
     return -1;
-  const auto slice = Layout(m_first, 0);
-  const qreal origin = Origin(*slice);
-  const qsizetype size = m_model.text().size();
-  // The character whose edges, rounded as characterRect has them, hold the point: the one the
-  // layout finds there, or where the rounding moved an edge, its neighbour.
-  const qsizetype found =
-      slice->TextPosition(slice->line.xToCursor(point.x() - origin, QTextLine::CursorOnCharacter));
-  for (const qsizetype at :
-       {found, m_model.previousCharacter(found), m_model.nextCharacter(found)}) {
-    if (at >= size || at < slice->start || at >= slice->end)
-      continue;
-    const int from = qRound(origin + slice->X(at));
-    const int to = qRound(origin + slice->X(m_model.nextCharacter(at)));
-    if (point.x() >= std::min(from, to) && point.x() < std::max({from, to, std::min(from, to) + 1}))
-      return static_cast<int>(at);
-  }
-  return -1;
+  return static_cast<int>(Laid().characterUnder(point));
 }
 
 void LineEditor::undo() {
@@ -385,7 +264,7 @@ QSize LineEditor::sizeHint() const {
 bool LineEditor::event(QEvent* event) {
   // On another screen the text may be measured otherwise.
   if (event->type() == QEvent::ScreenChangeInternal)
-    ForgetLayouts();
+    m_layout.forget();
   // Editing keys belong to the field, even where a window would have a shortcut for them.
   if (event->type() == QEvent::ShortcutOverride) {
     auto* key = static_cast<QKeyEvent*>(event);
@@ -401,128 +280,9 @@ bool LineEditor::event(QEvent* event) {
 }
 
 void LineEditor::changeEvent(QEvent* event) {
-  if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
-    ForgetLayouts();
+  if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
     update();
-  }
   QWidget::changeEvent(event);
-}
-
-std::shared_ptr<const LineEditor::Slice> LineEditor::Layout(qsizetype from,
-                                                            qsizetype margin) const {
-  // A text laid out whole is the same layout from any position.
-  if (m_model.text().size() <= kWholeLine)
-    from = margin = 0;
-  for (const KeptLayout& kept : m_layouts)
-    if (kept.slice && kept.from == from && kept.margin == margin)
-      return kept.slice;
-  auto slice = LayOutAfresh(from, margin);
-  m_layouts[1] = std::move(m_layouts[0]);
-  m_layouts[0] = {from, margin, slice};
-  return slice;
-}
-
-void LineEditor::ForgetLayouts() const {
-  for (KeptLayout& kept : m_layouts)
-    kept = {};
-}
-
-void LineEditor::resizeEvent(QResizeEvent* event) {
-  ForgetLayouts();
-  QWidget::resizeEvent(event);
-}
-
-std::shared_ptr<const LineEditor::Slice> LineEditor::LayOutAfresh(qsizetype from,
-                                                                  qsizetype margin) const {
-  const Utf16Text& text = m_model.text();
-  const qsizetype size = text.size();
-  // No character in sight is narrower than a pixel, but for marks on others and joiners.
-  const qsizetype inSight = TextArea().width() + 1;
-  auto slice = std::make_shared<Slice>();
-  qsizetype start = 0;
-  qsizetype end = size;
-  if (size > kWholeLine) {
-    // Whole characters, and from and to places where a character certainly starts, so that a
-    // word of a joining script at the edge is shaped as a whole. In a right-to-left line what
-    // lies right of from comes before it in the text, so the stretch goes as far back.
-    const qsizetype back = m_model.isRightToLeft() ? inSight : 0;
-    start = std::clamp<qsizetype>(from - back - margin - kContext, 0, size);
-    start = m_model.previousCharacter(m_model.nextCharacter(start));
-    for (qsizetype i = 0; i < kContext && start > 0 && text[start - 1] >= 0x80; ++i)
-      start = m_model.previousCharacter(start);
-    end = std::clamp<qsizetype>(from + inSight + margin + kContext, 0, size);
-    end = m_model.nextCharacter(m_model.previousCharacter(end));
-    for (qsizetype i = 0; i < kContext && end < size && text[end] >= 0x80; ++i)
-      end = m_model.nextCharacter(end);
-    // Nor inside a run that goes the other way than the line, such as a number in a
-    // right-to-left line: the part of it cut off would be drawn beside the part kept.
-    const bool rtl = m_model.isRightToLeft();
-    for (qsizetype i = 0; i < kWholeLine && start > 0 && !CutsBetweenRuns(text, start, rtl); ++i)
-      start = m_model.previousCharacter(start);
-    for (qsizetype i = 0; i < kWholeLine && end < size && !CutsBetweenRuns(text, end, rtl); ++i)
-      end = m_model.nextCharacter(end);
-  }
-  slice->start = start;
-  slice->end = end;
-
-  QString shown = ToQt(text).mid(start, end - start).toString();
-  ShowControlsAsBlanks(shown);
-  const qsizetype cursor = m_model.cursor();
-  QList<QTextLayout::FormatRange> formats;
-  if (!m_composing.isEmpty() && cursor >= start && cursor <= end) {
-    slice->composedAt = cursor - start;
-    slice->composedSize = m_composing.size();
-    slice->composedCursor = std::clamp<qsizetype>(m_composingCursor, 0, m_composing.size());
-    shown.insert(slice->composedAt, m_composing);
-    // The input method's own marks, or without any an underline.
-    for (QTextLayout::FormatRange format : m_composingFormats) {
-      format.start += static_cast<int>(slice->composedAt);
-      formats.append(format);
-    }
-    if (m_composingFormats.isEmpty()) {
-      QTextLayout::FormatRange underline;
-      underline.start = static_cast<int>(slice->composedAt);
-      underline.length = static_cast<int>(slice->composedSize);
-      underline.format.setFontUnderline(true);
-      formats.append(underline);
-    }
-  }
-  slice->layout.setText(shown);
-  slice->layout.setFont(font());
-  slice->layout.setFormats(formats);
-  // The line's direction is that of the whole text, from its first strong letter, as the stock
-  // field takes it, not that of the stretch.
-  QTextOption option;
-  option.setTextDirection(m_model.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
-  option.setFlags(QTextOption::IncludeTrailingSpaces);
-  slice->layout.setTextOption(option);
-  slice->layout.setCacheEnabled(true);
-  slice->layout.beginLayout();
-  slice->line = slice->layout.createLine();
-  slice->layout.endLayout();
-  return slice;
-}
-
-bool LineEditor::Fits(const Slice& slice) const {
-  // Whether the whole text fits, with a pixel to spare for the cursor after it, as the stock
-  // field asks; the glyphs' overhang does not count there.
-  if (slice.start != 0 || slice.end != m_model.text().size())
-    return false;
-  return qRound(slice.line.naturalTextWidth()) + 1 <= TextArea().width();
-}
-
-qreal LineEditor::Origin(const Slice& slice) const {
-  const QRect area = TextArea();
-  // A whole line lies where its scroll offset puts its left end, on a whole pixel.
-  if (m_model.text().size() <= kWholeLine)
-    return area.left() - m_lineScroll;
-  // A text that fits is placed as the stock field places it, at the leading edge.
-  if (Fits(slice))
-    return m_model.isRightToLeft()
-               ? area.left() + area.width() - qRound(slice.line.naturalTextWidth()) - 2
-               : area.left();
-  // Otherwise the field's left edge lies m_scroll pixels right of the first character.
-  return area.left() - (slice.X(m_first) + m_scroll);
 }
 
 void LineEditor::paintEvent(QPaintEvent* /*event*/) {
@@ -536,32 +296,9 @@ void LineEditor::paintEvent(QPaintEvent* /*event*/) {
 
   // The scroll follows the cursor as the field is painted, as in the stock field, so that
   // the mouse hits what the user sees until the field is painted again.
-  EnsureCursorVisible();
-  const QRect area = TextArea();
-  painter.setClipRect(area);
-  const auto slice = Layout(m_first, 0);
-  const QFontMetricsF metrics(font());
-  const QPointF at(Origin(*slice), area.top() + (area.height() - metrics.height()) / 2);
-  const QPalette& colours = palette();
-  QList<QTextLayout::FormatRange> selections;
-  const qsizetype selectionFrom = std::max(m_model.selectionStart(), slice->start);
-  const qsizetype selectionTo = std::min(m_model.selectionEnd(), slice->end);
-  if (selectionFrom < selectionTo) {
-    QTextLayout::FormatRange selected;
-    selected.start = static_cast<int>(slice->Display(selectionFrom));
-    selected.length = static_cast<int>(slice->Display(selectionTo)) - selected.start;
-    selected.format.setBackground(colours.brush(QPalette::Highlight));
-    selected.format.setForeground(colours.brush(QPalette::HighlightedText));
-    selections.append(selected);
-  }
-  painter.setPen(colours.color(QPalette::Text));
-  slice->layout.draw(&painter, at, selections, area);
-  if (((hasFocus() && m_cursorShown) || m_dropCursor) &&
-      !(slice->composedAt >= 0 && m_composingCursorHidden)) {
-    painter.setPen(colours.color(QPalette::Text));
-    slice->layout.drawCursor(&painter, at, static_cast<int>(slice->CursorDisplay(m_model.cursor())),
-                             1);
-  }
+  LineLayout& line = Laid();
+  line.ensureCursorVisible();
+  line.draw(painter, palette(), (hasFocus() && m_cursorShown) || m_dropCursor);
 }
 
 bool LineEditor::RunKey(QKeyEvent* event) {
@@ -685,11 +422,32 @@ void LineEditor::AskForKeyboard(bool clickCausedFocus) {
 }
 
 void LineEditor::inputMethodEvent(QInputMethodEvent* event) {
-  // What the input method is composing shows at the cursor until it commits.
-  m_composing = event->preeditString();
+  // What the input method is composing shows at the cursor until it commits: where in it the
+  // input method puts the cursor, whether it shows, and the input method's marks on its
+  // parts, as the stock field takes them.
+  LineLayout::Composing composing;
+  composing.text = event->preeditString();
+  composing.cursor = composing.text.size();
+  for (const QInputMethodEvent::Attribute& attribute : event->attributes()) {
+    if (attribute.type == QInputMethodEvent::Cursor) {
+      composing.cursor = attribute.start;
+      composing.cursorHidden = attribute.length == 0;
+    } else if (attribute.type == QInputMethodEvent::TextFormat) {
+      const QTextCharFormat format = qvariant_cast<QTextFormat>(attribute.value).toCharFormat();
+      if (format.isValid()) {
+        QTextLayout::FormatRange range;
+        range.start = attribute.start;
+        range.length = attribute.length;
+        range.format = format;
+        composing.formats.append(range);
+      }
+    }
+  }
+  const bool composes = !composing.text.isEmpty();
+  m_layout.setComposing(std::move(composing));
   fw::CallHandler([&] {
     // Composing replaces the selection, as the stock field does.
-    if (!m_composing.isEmpty())
+    if (composes)
       m_model.removeSelection();
     if (event->replacementLength() > 0) {
       const qsizetype from = m_model.cursor() + event->replacementStart();
@@ -704,27 +462,6 @@ void LineEditor::inputMethodEvent(QInputMethodEvent* event) {
         m_model.setSelection(attribute.start, attribute.start + attribute.length);
     }
   });
-  // Where the cursor stands in the composed text, whether it shows, and the input method's
-  // marks on its parts, as the stock field takes them.
-  m_composingCursor = m_composing.size();
-  m_composingCursorHidden = false;
-  m_composingFormats.clear();
-  for (const QInputMethodEvent::Attribute& attribute : event->attributes()) {
-    if (attribute.type == QInputMethodEvent::Cursor) {
-      m_composingCursor = attribute.start;
-      m_composingCursorHidden = attribute.length == 0;
-    } else if (attribute.type == QInputMethodEvent::TextFormat) {
-      const QTextCharFormat format = qvariant_cast<QTextFormat>(attribute.value).toCharFormat();
-      if (format.isValid()) {
-        QTextLayout::FormatRange range;
-        range.start = attribute.start;
-        range.length = attribute.length;
-        range.format = format;
-        m_composingFormats.append(range);
-      }
-    }
-  }
-  ForgetLayouts();
   RestartBlinking();
   update();
   // The cursor may have moved inside the composed text without a change of the model.
@@ -746,7 +483,7 @@ QVariant LineEditor::inputMethodQuery(Qt::InputMethodQuery query) const {
     const QRect area = TextArea();
     const int lineHeight = QFontMetrics(font()).height();
     const int top = area.top() - 1 + (area.height() + 3 - lineHeight) / 2;
-    return QRect(qRound(CursorX()) - 5, top, 10, lineHeight + 1);
+    return QRect(qRound(Laid().cursorX()) - 5, top, 10, lineHeight + 1);
   }
   case Qt::ImCursorPosition:
   case Qt::ImAnchorPosition: {
@@ -905,96 +642,22 @@ void LineEditor::timerEvent(QTimerEvent* event) {
   QWidget::timerEvent(event);
 }
 
+const LineLayout& LineEditor::Laid() const {
+  m_layout.setArea(TextArea());
+  m_layout.setFont(font());
+  return m_layout;
+}
+
+LineLayout& LineEditor::Laid() {
+  std::as_const(*this).Laid();
+  return m_layout;
+}
+
 QRect LineEditor::TextArea() const {
   QStyleOptionFrame frame;
   frame.initFrom(this);
   frame.lineWidth = m_frame ? style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &frame, this) : 0;
   return style()->subElementRect(QStyle::SE_LineEditContents, &frame, this).adjusted(2, 1, -2, -1);
-}
-
-qsizetype LineEditor::PositionAt(int x) const {
-  // Beyond the field's edges the text goes on as if drawn there, so that dragging past an edge
-  // selects on and scrolls.
-  const QRect area = TextArea();
-  const qsizetype beyond = std::max(area.left() - x, x - area.right());
-  const auto slice = Layout(m_first, std::max<qsizetype>(0, beyond));
-  const int at = slice->line.xToCursor(x - Origin(*slice), QTextLine::CursorBetweenCharacters);
-  return slice->TextPosition(at);
-}
-
-qreal LineEditor::CursorX() const {
-  const auto slice = Layout(m_first, 0);
-  return Origin(*slice) +
-         slice->line.cursorToX(static_cast<int>(slice->CursorDisplay(m_model.cursor())));
-}
-
-void LineEditor::EnsureCursorVisible() {
-  const QRect area = TextArea();
-  const int width = area.width();
-  const qsizetype cursor = m_model.cursor();
-  if (m_model.text().size() <= kWholeLine) {
-    // The stock field's scrolling, in whole pixels from the line's left end: a text that fits
-    // stands at its leading edge; otherwise the cursor stays in sight, at the edge it left by,
-    // no room is left empty right of the text's end, and the offset stays as it was while
-    // none of that is at stake, even when the text before the edge changed.
-    const auto slice = Layout(0, 0);
-    if (!m_wholeLine)
-      m_lineScroll = qRound(slice->X(m_first) + m_scroll);
-    m_wholeLine = true;
-    const int used = qRound(slice->line.naturalTextWidth()) + 1;
-    const int cursorX = qRound(slice->X(cursor));
-    int scroll = m_lineScroll;
-    if (used <= width)
-      scroll = m_model.isRightToLeft() ? used - width + 1 : 0;
-    else if (cursorX - scroll >= width)
-      scroll = cursorX - width + 1;
-    else if (cursorX - scroll < 0 && scroll < used)
-      scroll = cursorX;
-    else if (used - scroll < width)
-      scroll = used - width + 1;
-    else
-      scroll = std::max(0, scroll);
-    m_lineScroll = scroll;
-    // Where a longer text goes on from, should the text outgrow the whole line.
-    m_first = slice->TextPosition(slice->line.xToCursor(scroll));
-    m_scroll = scroll - slice->X(m_first);
-    return;
-  }
-  // The same for a longer text, measured from a position near the left edge instead of the
-  // line's end, which is not laid out.
-  // In a right-to-left line the text goes on to the left: what comes after the position at
-  // the left edge is out of sight, and what is in sight comes before it.
-  const bool rtl = m_model.isRightToLeft();
-  const qsizetype inSight = width + 1;
-  const bool farBefore = cursor < m_first - (rtl ? 2 : 1) * inSight;
-  const bool farAfter = cursor > m_first + (rtl ? 1 : 2) * inSight;
-  if (farBefore || farAfter) {
-    // Far away: the cursor comes in at the edge it was beyond.
-    m_scroll = farAfter != rtl ? -(width - 1) : 0;
-    m_first = cursor;
-  }
-  const auto slice = Layout(m_first, inSight);
-  const qreal base = slice->X(m_first);
-  const int cursorX = qRound(slice->X(cursor) - base);
-  qreal scroll = m_scroll;
-  if (cursorX - scroll >= width) {
-    scroll = cursorX - width + 1;
-  } else if (cursorX - scroll < 0) {
-    scroll = cursorX;
-  } else if (rtl ? slice->start == 0 : slice->end == m_model.text().size()) {
-    // The line's right end is in the stretch: no room is left empty right of it.
-    const qreal used = slice->line.naturalTextWidth() - base + 1;
-    if (used - scroll < width)
-      scroll = used - width + 1;
-  }
-  if (rtl ? slice->end == m_model.text().size() : slice->start == 0)
-    scroll = std::max(scroll, -base);
-  // The character at the left edge becomes the one measured from.
-  const qreal left = base + scroll;
-  const qsizetype first = slice->TextPosition(slice->line.xToCursor(left));
-  m_scroll = left - slice->X(first);
-  m_first = first;
-  m_wholeLine = false;
 }
 
 void LineEditor::ExportSelection() {

@@ -1,9 +1,10 @@
 // LineEditor: the single-line edit control, which stays quick with texts of millions of
-// characters because it lays out, measures and draws only the part in sight.
+// characters because its line lays out, measures and draws only the part in sight.
 #pragma once
 
 #include "../lineeditmodel.h"
 #include "lineeditkeys.h"
+#include "linelayout.h"
 
 #include <QBasicTimer>
 #include <QElapsedTimer>
@@ -11,10 +12,8 @@
 #include <QPointer>
 #include <QString>
 #include <QStringView>
-#include <QTextLayout>
 #include <QWidget>
 
-#include <memory>
 #include <optional>
 
 class QMenu;
@@ -23,10 +22,6 @@ namespace fw {
 
 class SelectionOffer;
 
-// The model's text as Qt reads it, without a copy.
-inline QStringView ToQt(const Utf16Text& text) {
-  return {text.data(), static_cast<qsizetype>(text.size())};
-}
 // A Qt string for the model, sharing its memory: an order pasted whole is held once.
 Utf16Text FromQt(const QString& text);
 // The model's text as a Qt string: the one it was made from when it shares one, else a copy.
@@ -46,7 +41,6 @@ public:
   const LineEditModel& model() const { return m_model; }
   void setFrame(bool frame) {
     m_frame = frame;
-    ForgetLayouts();
     update();
   }
   // Replaces the text, puts the cursor at its end and forgets the undo history.
@@ -107,13 +101,8 @@ protected:
   void focusOutEvent(QFocusEvent* event) override;
   void timerEvent(QTimerEvent* event) override;
   void changeEvent(QEvent* event) override;
-  void resizeEvent(QResizeEvent* event) override;
 
 private:
-  // A stretch of the text around what is in sight, or all of a short text, laid out as one
-  // line by Qt.
-  struct Slice;
-
   // Runs the command that key stands for, or types its text; false when it is neither the
   // field's.
   bool RunKey(QKeyEvent* event);
@@ -127,18 +116,10 @@ private:
   void AskForKeyboard(bool clickCausedFocus);
 
   QRect TextArea() const;
-  // The text around from laid out, with margin characters more on either side. The last two
-  // are kept until the text, the cursor, what is composed, the size or the font changes.
-  std::shared_ptr<const Slice> Layout(qsizetype from, qsizetype margin) const;
-  std::shared_ptr<const Slice> LayOutAfresh(qsizetype from, qsizetype margin) const;
-  void ForgetLayouts() const;
-  // Where the line is drawn: the x at which the slice's line starts.
-  qreal Origin(const Slice& slice) const;
-  bool Fits(const Slice& slice) const;
-  qsizetype PositionAt(int x) const;
-  // Where the cursor is drawn, inside what is being composed where the input method puts it.
-  qreal CursorX() const;
-  void EnsureCursorVisible();
+  // The line, laid out for the field's text area and font as they are now.
+  const LineLayout& Laid() const;
+  LineLayout& Laid();
+  qsizetype PositionAt(int x) const { return Laid().positionAt(x); }
   void RestartBlinking();
   // Makes what the user selected the primary selection, as X11 programs do.
   void ExportSelection();
@@ -146,26 +127,13 @@ private:
   LineEditModel m_model;
   // The primary selection this field last offered, while the clipboard still holds it.
   QPointer<SelectionOffer> m_selectionOffer;
-  // What an input method is composing, shown at the cursor but not yet part of the text; where
-  // in it the input method puts the cursor, whether it hides it, and how it marks its parts.
-  QString m_composing;
-  qsizetype m_composingCursor = 0;
-  bool m_composingCursorHidden = false;
-  QList<QTextLayout::FormatRange> m_composingFormats;
+  // Laid out for the text area it was last asked in, which a query brings up to date.
+  mutable LineLayout m_layout;
   // The left click that brought the focus, which by the style's rule may not ask for the
   // on-screen keyboard.
   bool m_clickCausedFocus = false;
   // Text is dragged over the field: the cursor shows where it would be dropped.
   bool m_dropCursor = false;
-  // Where the text is scrolled to. A text that is laid out whole scrolls as the stock field's
-  // does: the field's left edge lies m_lineScroll whole pixels right of the line's left end,
-  // and that stays when the text changes. A longer one is scrolled from a position near the
-  // left edge: the edge lies m_scroll pixels right of where the line puts position m_first.
-  int m_lineScroll = 0;
-  // Whether m_lineScroll holds, or the text was too long for it when last scrolled.
-  bool m_wholeLine = true;
-  qsizetype m_first = 0;
-  qreal m_scroll = 0;
   QBasicTimer m_blink;
   bool m_cursorShown = false;
   // While the left button selects, the primary selection waits for its release.
@@ -174,13 +142,6 @@ private:
   QElapsedTimer m_doubleClicked;
   QPoint m_doubleClickPoint;
   bool m_frame = true;
-  // The last layouts made, the newest first, and what they were made for.
-  struct KeptLayout {
-    qsizetype from = -1;
-    qsizetype margin = -1;
-    std::shared_ptr<const Slice> slice;
-  };
-  mutable KeptLayout m_layouts[2];
 };
 
 } // namespace fw
