@@ -27,6 +27,40 @@ void ShowControlsAsBlanks(QString& text) {
 // shaped as they are within their words.
 constexpr qsizetype kContext = 32;
 
+// Whether a unit of the text takes room in the line of its own: marks on a letter, joiners and
+// other formatting characters take none.
+bool TakesRoom(char16_t c) {
+  if (c < 0x300)
+    return true;
+  switch (QChar::category(c)) {
+  case QChar::Mark_NonSpacing:
+  case QChar::Mark_Enclosing:
+  case QChar::Other_Format:
+    return false;
+  default:
+    return true;
+  }
+}
+
+// The position count units that take room after from, or before it, so that a stretch of
+// the text reaches a number of pixels however many marks its letters carry. Units that take
+// no room are passed up to a limit, which no text the stock field could hold comes near.
+qsizetype Reach(const Utf16Text& text, qsizetype from, qsizetype count, bool forward) {
+  constexpr qsizetype kMostWithoutRoom = 32768;
+  const qsizetype size = text.size();
+  qsizetype at = std::clamp<qsizetype>(from, 0, size);
+  qsizetype passed = 0;
+  while (count > 0 && (forward ? at < size : at > 0)) {
+    const char16_t c = text[forward ? at : at - 1];
+    at += forward ? 1 : -1;
+    if (TakesRoom(c))
+      --count;
+    else if (++passed > kMostWithoutRoom)
+      break;
+  }
+  return at;
+}
+
 // A text up to this long is laid out whole, as the stock field lays out every text, so that
 // every position and scroll offset is measured from the line's own end and rounded as there.
 // Beyond it only the stretch in sight is, which keeps a keystroke in an order of millions quick.
@@ -197,7 +231,7 @@ std::shared_ptr<const LineLayout::Slice> LineLayout::LayOutAfresh(qsizetype from
                                                                   qsizetype margin) const {
   const Utf16Text& text = m_model.text();
   const qsizetype size = text.size();
-  // No character in sight is narrower than a pixel, but for marks on others and joiners.
+  // No unit in sight that takes room is narrower than a pixel.
   const qsizetype inSight = m_area.width() + 1;
   auto slice = std::make_shared<Slice>();
   qsizetype start = 0;
@@ -207,11 +241,11 @@ std::shared_ptr<const LineLayout::Slice> LineLayout::LayOutAfresh(qsizetype from
     // word of a joining script at the edge is shaped as a whole. In a right-to-left line what
     // lies right of from comes before it in the text, so the stretch goes as far back.
     const qsizetype back = m_model.isRightToLeft() ? inSight : 0;
-    start = std::clamp<qsizetype>(from - back - margin - kContext, 0, size);
+    start = Reach(text, from, back + margin + kContext, false);
     start = m_model.previousCharacter(m_model.nextCharacter(start));
     for (qsizetype i = 0; i < kContext && start > 0 && text[start - 1] >= 0x80; ++i)
       start = m_model.previousCharacter(start);
-    end = std::clamp<qsizetype>(from + inSight + margin + kContext, 0, size);
+    end = Reach(text, from, inSight + margin + kContext, true);
     end = m_model.nextCharacter(m_model.previousCharacter(end));
     for (qsizetype i = 0; i < kContext && end < size && text[end] >= 0x80; ++i)
       end = m_model.nextCharacter(end);
@@ -340,8 +374,9 @@ void LineLayout::ensureCursorVisible() {
   // the left edge is out of sight, and what is in sight comes before it.
   const bool rtl = m_model.isRightToLeft();
   const qsizetype inSight = width + 1;
-  const bool farBefore = cursor < m_first - (rtl ? 2 : 1) * inSight;
-  const bool farAfter = cursor > m_first + (rtl ? 1 : 2) * inSight;
+  const Utf16Text& text = m_model.text();
+  const bool farBefore = cursor < Reach(text, m_first, (rtl ? 2 : 1) * inSight, false);
+  const bool farAfter = cursor > Reach(text, m_first, (rtl ? 1 : 2) * inSight, true);
   if (farBefore || farAfter) {
     // Far away: the cursor comes in at the edge it was beyond.
     m_scroll = farAfter != rtl ? -(width - 1) : 0;

@@ -350,6 +350,8 @@ private slots:
   void scrolledAsStock();
   void undoDiffersInWhatItTakesBack_data();
   void undoDiffersInWhatItTakesBack();
+  void manyMarksAsStock_data();
+  void manyMarksAsStock();
   void randomWalk_data();
   void randomWalk();
   void accessibleCharactersAsStock_data() { drawnWhereStockDrawsIt_data(); }
@@ -1083,6 +1085,58 @@ void TestStockField::scrolledAsStock() {
     const QString ink = DifferingInk(m_stock, m_ours, inkSlack);
     QVERIFY2(ink.isEmpty(), qPrintable(ink));
   }
+}
+
+void TestStockField::manyMarksAsStock_data() {
+  QTest::addColumn<QString>("start");
+  QTest::addColumn<QList<Action>>("actions");
+  // A letter with 1,100 accents in a text longer than the field lays out whole is one
+  // character a few pixels wide: the text after it is laid out and shows beside it.
+  const QString accented = QStringLiteral("12,34,") + QStringLiteral("e") +
+                           QString(1100, QChar(0x0301)) + QStringLiteral(",5,67").repeated(60);
+  QTest::newRow("longAccentsHome") << accented << QList<Action>{Press(Qt::Key_Home)};
+  QTest::newRow("longAccentsOver")
+      << accented
+      << QList<Action>{Press(Qt::Key_Home),  At(Action::Paint, 0), Press(Qt::Key_Right),
+                       Press(Qt::Key_Right), Press(Qt::Key_Right), Press(Qt::Key_Right),
+                       Press(Qt::Key_Right), Press(Qt::Key_Right), Press(Qt::Key_Right)};
+  const QString accentedLate = QStringLiteral("5,67,").repeated(60) + QStringLiteral("e") +
+                               QString(1100, QChar(0x0301)) + QStringLiteral(",5,67").repeated(60);
+  QTest::newRow("longAccentsEnd") << accentedLate << QList<Action>{Press(Qt::Key_End)};
+}
+
+void TestStockField::manyMarksAsStock() {
+  // The same text shows and the cursor steps as in the stock field, and a click at every
+  // pixel lands where it lands there. Only just right of such a letter Qt's hit test puts the
+  // stock field's cursor at the text's end, though the line goes on; there the order field's
+  // click is not compared.
+  QFETCH(QString, start);
+  QFETCH(QList<Action>, actions);
+  const Outcome stock = Run(m_stock, start, actions);
+  const Outcome ours = Run(m_ours, start, actions);
+  QCOMPARE(ours, stock);
+  m_stock->repaint();
+  m_ours->repaint();
+  const int stockCursor = m_stock->inputMethodQuery(Qt::ImCursorRectangle).toRect().x();
+  const int ourCursor = m_ours->inputMethodQuery(Qt::ImCursorRectangle).toRect().x();
+  QVERIFY2(
+      std::abs(ourCursor - stockCursor) <= 1,
+      qPrintable(QStringLiteral("cursor x: stock %1, ours %2").arg(stockCursor).arg(ourCursor)));
+  const int y = m_ours->height() / 2;
+  for (int x = 0; x < m_ours->width(); ++x) {
+    const int inStock = m_stock->cursorPositionAt(QPoint(x, y));
+    if (inStock == start.size())
+      continue;
+    const int inOurs = m_ours->cursorPositionAt(QPoint(x, y));
+    bool alike = false;
+    for (int near = x - 1; near <= x + 1; ++near)
+      alike = alike || m_stock->cursorPositionAt(QPoint(near, y)) == inOurs;
+    QVERIFY2(
+        alike,
+        qPrintable(QStringLiteral("at x %1: stock %2, ours %3").arg(x).arg(inStock).arg(inOurs)));
+  }
+  const QString ink = DifferingInk(m_stock, m_ours, 1);
+  QVERIFY2(ink.isEmpty(), qPrintable(ink));
 }
 
 void TestStockField::accessibleCharactersAsStock() {
