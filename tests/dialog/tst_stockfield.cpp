@@ -10,6 +10,7 @@
 #include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QScopeGuard>
 #include <QStyle>
 #include <QStyleHints>
 #include <QStyleOptionFrame>
@@ -323,6 +324,15 @@ QString DifferingInk(QLineEdit* stock, LineEditor* ours, int slack = 0) {
   return QStringLiteral("%1 columns differ, first ").arg(differing) + first;
 }
 
+// The first and the last column of a field that hold ink, as InkColumns finds it, in rows
+// rows around its middle; a text that ends short of where it should shows there however
+// dense its characters are.
+QPair<qsizetype, qsizetype> InkSpan(QWidget* field, int rows) {
+  const QList<bool> ink = InkColumns(field, rows);
+  const qsizetype first = ink.indexOf(true);
+  return {first, ink.lastIndexOf(true)};
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(QList<Action>)
@@ -350,6 +360,8 @@ private slots:
   void scrolledAsStock();
   void undoDiffersInWhatItTakesBack_data();
   void undoDiffersInWhatItTakesBack();
+  void laidOutAnewWhenResized_data();
+  void laidOutAnewWhenResized();
   void manyMarksAsStock_data();
   void manyMarksAsStock();
   void randomWalk_data();
@@ -1085,6 +1097,93 @@ void TestStockField::scrolledAsStock() {
     const QString ink = DifferingInk(m_stock, m_ours, inkSlack);
     QVERIFY2(ink.isEmpty(), qPrintable(ink));
   }
+}
+
+void TestStockField::laidOutAnewWhenResized_data() {
+  QTest::addColumn<QString>("start");
+  QTest::addColumn<QList<Action>>("actions");
+  // The window's width while the actions are played and after them.
+  QTest::addColumn<int>("from");
+  QTest::addColumn<int>("to");
+  QTest::addColumn<int>("inkSlack");
+  const QString digits = QStringLiteral("1234567890").repeated(10);
+  const QString hebrew = QStringLiteral(u"\u05E9\u05DC\u05D5\u05DD 12,345 ");
+  const QString commas = QStringLiteral("1") + QString(2999, QLatin1Char(','));
+  const QList<Action> home{Press(Qt::Key_Home)};
+  const QList<Action> end{Press(Qt::Key_End)};
+  // A text laid out whole: one that did not fit comes to fit, one that fitted no longer does.
+  QTest::newRow("wholeWidenedToFit") << digits.left(60) << end << 220 << 500 << 0;
+  QTest::newRow("wholeNarrowed") << digits.left(30) << end << 220 << 120 << 0;
+  QTest::newRow("wholeRightToLeftNarrowed") << hebrew.repeated(2) << home << 220 << 120 << 0;
+  // Longer texts, of which only the stretch in sight is laid out, so that a wider field
+  // needs more of the text: narrow characters, and a right-to-left line whose end at the
+  // right stays at the right edge, each at either end; and both narrowed.
+  QTest::newRow("longWidened") << commas << home << 120 << 900 << 1;
+  QTest::newRow("longWidenedAtEnd") << commas << end << 120 << 900 << 1;
+  QTest::newRow("longRightToLeftWidened") << hebrew.repeated(400) << home << 220 << 900 << -1;
+  QTest::newRow("longRightToLeftWidenedAtEnd") << hebrew.repeated(400) << end << 220 << 900 << 1;
+  QTest::newRow("longNarrowed") << digits.repeated(15) << end << 220 << 120 << -1;
+  QTest::newRow("longRightToLeftNarrowed") << hebrew.repeated(400) << home << 220 << 120 << -1;
+}
+
+// Gives the window a width and waits until both fields have taken it.
+bool ResizeWindow(QWidget* window, int width, QWidget* ours, QWidget* stock) {
+  const int before = ours->width();
+  window->resize(width, window->height());
+  return QTest::qWaitFor([&] {
+    return (window->width() == width || ours->width() != before) && ours->width() == stock->width();
+  });
+}
+
+void TestStockField::laidOutAnewWhenResized() {
+  // A field made wider or narrower lays its text out anew for its new width and scrolls as
+  // the stock field does: the cursor at the same pixel, a click at every pixel and the
+  // painted columns as there.
+  QFETCH(QString, start);
+  QFETCH(QList<Action>, actions);
+  QFETCH(int, from);
+  QFETCH(int, to);
+  QFETCH(int, inkSlack);
+  const int before = m_window.width();
+  const auto restore = qScopeGuard([&] {
+    if (!ResizeWindow(&m_window, before, m_ours, m_stock))
+      qWarning("the window did not take its old width back");
+  });
+  QVERIFY2(ResizeWindow(&m_window, from, m_ours, m_stock), "the window kept its width");
+  const Outcome stock = Run(m_stock, start, actions);
+  const Outcome ours = Run(m_ours, start, actions);
+  QCOMPARE(ours, stock);
+  // Both are painted, and so laid out and scrolled, at the old width first.
+  m_stock->repaint();
+  m_ours->repaint();
+  QVERIFY2(ResizeWindow(&m_window, to, m_ours, m_stock), "the window kept its width");
+  m_stock->repaint();
+  m_ours->repaint();
+  // What is painted is looked at first: a hit test on either side of the text area lays
+  // the text out anew for itself.
+  if (inkSlack >= 0) {
+    const QString ink = DifferingInk(m_stock, m_ours, inkSlack);
+    QVERIFY2(ink.isEmpty(), qPrintable(ink));
+  }
+  // The painted text reaches as far to either side as the stock field's.
+  const int rows = std::min(m_stock->height(), m_ours->height()) / 2 - 4;
+  const auto inStock = InkSpan(m_stock, rows);
+  const auto inOurs = InkSpan(m_ours, rows);
+  QVERIFY2(std::abs(inOurs.first - inStock.first) <= 2 &&
+               std::abs(inOurs.second - inStock.second) <= 2,
+           qPrintable(QStringLiteral("ink from %1 to %2, in the stock field from %3 to %4")
+                          .arg(inOurs.first)
+                          .arg(inOurs.second)
+                          .arg(inStock.first)
+                          .arg(inStock.second)));
+  const int slack = start.size() > 1024 ? 1 : 0;
+  const int stockCursor = m_stock->inputMethodQuery(Qt::ImCursorRectangle).toRect().x();
+  const int ourCursor = m_ours->inputMethodQuery(Qt::ImCursorRectangle).toRect().x();
+  QVERIFY2(
+      std::abs(ourCursor - stockCursor) <= slack,
+      qPrintable(QStringLiteral("cursor x: stock %1, ours %2").arg(stockCursor).arg(ourCursor)));
+  const QString differing = DifferingPixels(m_stock, m_ours, slack);
+  QVERIFY2(differing.isEmpty(), qPrintable(differing));
 }
 
 void TestStockField::manyMarksAsStock_data() {
