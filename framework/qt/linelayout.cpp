@@ -66,6 +66,16 @@ qsizetype Reach(const Utf16Text& text, qsizetype from, qsizetype count, bool for
 // Beyond it only the stretch in sight is, which keeps a keystroke in an order of millions quick.
 constexpr qsizetype kWholeLine = 1024;
 
+// The longest text the stock field holds. Up to it a text whose stretch in sight could not
+// be cut where the whole line has it is laid out whole too, as the stock field lays it out.
+constexpr qsizetype kStockLongest = 32767;
+
+// Whether c opens or closes an embedding, an override or an isolate, which a stretch cut
+// after it would lose.
+bool IsDirectionalFormat(char16_t c) {
+  return (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
+}
+
 // Whether c goes the other way than a line of the given direction: a left-to-right letter or
 // a digit in a right-to-left line, a right-to-left letter or an Arabic digit in a
 // left-to-right one.
@@ -152,6 +162,7 @@ void LineLayout::setComposing(Composing composing) {
 }
 
 void LineLayout::restart() {
+  m_wholeKnown = false;
   m_wholeLine = true;
   m_lineScroll = 0;
   m_first = 0;
@@ -163,7 +174,35 @@ void LineLayout::restart() {
 
 void LineLayout::textChanged() {
   forget();
+  m_wholeKnown = false;
   m_first = std::min(m_first, m_model.text().size());
+}
+
+bool LineLayout::LaysOutWhole() const {
+  const Utf16Text& text = m_model.text();
+  const qsizetype size = text.size();
+  if (size <= kWholeLine)
+    return true;
+  if (size > kStockLongest)
+    return false;
+  if (!m_wholeKnown) {
+    // A stretch is cut only between runs, and looks for such a place no farther than kWholeLine
+    // characters from where it would end; an embedding, an override or an isolate it would
+    // lose.
+    const bool rtl = m_model.isRightToLeft();
+    bool whole = false;
+    qsizetype uncut = 0;
+    for (qsizetype i = 0; i < size && !whole; ++i) {
+      if (IsDirectionalFormat(text[i]))
+        whole = true;
+      else if (i > 0)
+        uncut = CutsBetweenRuns(text, i, rtl) ? 0 : uncut + 1;
+      whole = whole || uncut >= kWholeLine / 2;
+    }
+    m_whole = whole;
+    m_wholeKnown = true;
+  }
+  return m_whole;
 }
 
 void LineLayout::forget() const {
@@ -215,7 +254,7 @@ qsizetype LineLayout::characterUnder(const QPoint& point) const {
 std::shared_ptr<const LineLayout::Slice> LineLayout::Layout(qsizetype from,
                                                             qsizetype margin) const {
   // A text laid out whole is the same layout from any position.
-  if (m_model.text().size() <= kWholeLine)
+  if (LaysOutWhole())
     from = margin = 0;
   for (const KeptLayout& kept : m_layouts)
     if (kept.slice && kept.from == from && kept.margin == margin)
@@ -236,7 +275,7 @@ std::shared_ptr<const LineLayout::Slice> LineLayout::LayOutAfresh(qsizetype from
   auto slice = std::make_shared<Slice>();
   qsizetype start = 0;
   qsizetype end = size;
-  if (size > kWholeLine) {
+  if (!LaysOutWhole()) {
     // Whole characters, and from and to places where a character certainly starts, so that a
     // word of a joining script at the edge is shaped as a whole. In a right-to-left line what
     // lies right of from comes before it in the text, so the stretch goes as far back.
@@ -309,7 +348,7 @@ bool LineLayout::Fits(const Slice& slice) const {
 qreal LineLayout::Origin(const Slice& slice) const {
   const QRect area = m_area;
   // A whole line lies where its scroll offset puts its left end, on a whole pixel.
-  if (m_model.text().size() <= kWholeLine)
+  if (LaysOutWhole())
     return area.left() - m_lineScroll;
   // A text that fits is placed as the stock field places it, at the leading edge.
   if (Fits(slice))
@@ -340,7 +379,7 @@ void LineLayout::ensureCursorVisible() {
   const QRect area = m_area;
   const int width = area.width();
   const qsizetype cursor = m_model.cursor();
-  if (m_model.text().size() <= kWholeLine) {
+  if (LaysOutWhole()) {
     // The stock field's scrolling, in whole pixels from the line's left end: a text that fits
     // stands at its leading edge; otherwise the cursor stays in sight, at the edge it left by,
     // no room is left empty right of the text's end, and the offset stays as it was while

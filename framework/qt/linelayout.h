@@ -81,6 +81,11 @@ private:
   // are kept until the text, the cursor, what is composed, the area or the font changes.
   std::shared_ptr<const Slice> Layout(qsizetype from, qsizetype margin) const;
   std::shared_ptr<const Slice> LayOutAfresh(qsizetype from, qsizetype margin) const;
+  // Whether the text is laid out whole, as the stock field lays out every text: when it is
+  // short, or no longer than the stock field holds and its stretch in sight could not be cut
+  // where the whole line has it (a run against the line's direction too long to take whole,
+  // an embedding, an override or an isolate).
+  bool LaysOutWhole() const;
   // Where the line is drawn: the x at which the slice's line starts.
   qreal Origin(const Slice& slice) const;
   bool Fits(const Slice& slice) const;
@@ -105,6 +110,9 @@ private:
     std::shared_ptr<const Slice> slice;
   };
   mutable KeptLayout m_layouts[2];
+  // Whether the text is laid out whole, known until the text changes.
+  mutable bool m_whole = true;
+  mutable bool m_wholeKnown = false;
   mutable int m_layoutsMade = 0;
 };
 

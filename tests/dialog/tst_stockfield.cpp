@@ -1071,6 +1071,35 @@ void TestStockField::scrolledAsStock_data() {
                                 << 1;
   QTest::newRow("longFlagsLeft") << flags << QList<Action>{Press(Qt::Key_Left), Press(Qt::Key_Left)}
                                  << 1;
+  // An embedding (RLE ... PDF) around a long text holds in the stretch in sight too, which
+  // starts inside it.
+  const QString embedded = QStringLiteral(u"\u202B") +
+                           QStringLiteral("12,345 ").repeated(250).left(1498) +
+                           QStringLiteral(u"\u202C");
+  QTest::newRow("longEmbeddedEnd") << embedded << QList<Action>{Press(Qt::Key_End)} << 1;
+  QTest::newRow("longEmbeddedHomeRight")
+      << embedded << QList<Action>{Press(Qt::Key_Home),  At(Action::Paint, 0), Press(Qt::Key_End),
+                                   At(Action::Paint, 0), Press(Qt::Key_Left),  Press(Qt::Key_Left)}
+      << 1;
+  // A run against the line's direction longer than the field lays out whole: a number of
+  // 1500 digits and commas after a Hebrew word, which runs left to right in a right-to-left
+  // line.
+  const QString againstLine =
+      QStringLiteral(u"\u05E9\u05DC\u05D5\u05DD ") + QStringLiteral("1,2").repeated(500);
+  // And words of Hebrew after a Latin letter, which run right to left in a left-to-right line.
+  const QString hebrewInLatin =
+      QStringLiteral("a ") + QStringLiteral(u"\u05E9\u05DC\u05D5\u05DD ").repeated(300);
+  QTest::newRow("longHebrewInLatinLineHome")
+      << hebrewInLatin << QList<Action>{Press(Qt::Key_Home), Press(Qt::Key_Right)} << 1;
+  QTest::newRow("longHebrewInLatinLineEnd")
+      << hebrewInLatin << QList<Action>{Press(Qt::Key_End)} << 1;
+  QTest::newRow("longRunAgainstLineEnd") << againstLine << QList<Action>{Press(Qt::Key_End)} << 1;
+  QTest::newRow("longRunAgainstLineHome") << againstLine << QList<Action>{Press(Qt::Key_Home)} << 1;
+  QTest::newRow("longRunAgainstLineHomeLeft")
+      << againstLine
+      << QList<Action>{Press(Qt::Key_Home), At(Action::Paint, 0), Press(Qt::Key_Left),
+                       At(Action::Paint, 0), Press(Qt::Key_Left)}
+      << 1;
 }
 
 void TestStockField::scrolledAsStock() {
