@@ -365,7 +365,18 @@ qsizetype LineLayout::positionAt(int x) const {
   const QRect area = m_area;
   const qsizetype beyond = std::max(area.left() - x, x - area.right());
   const auto slice = Layout(m_first, std::max<qsizetype>(0, beyond));
-  const int at = slice->line.xToCursor(x - Origin(*slice), QTextLine::CursorBetweenCharacters);
+  const qreal inLine = x - Origin(*slice);
+  const int at = slice->line.xToCursor(inLine, QTextLine::CursorBetweenCharacters);
+  // Just right of a letter with very many marks Qt's hit test gives the line's end, however
+  // far the line goes on; the click goes to the nearer edge of that letter instead.
+  if (at == slice->layout.text().size() && slice->composedAt < 0) {
+    const qsizetype under =
+        slice->TextPosition(slice->line.xToCursor(inLine, QTextLine::CursorOnCharacter));
+    const qsizetype after = m_model.nextCharacter(under);
+    if (after - under > kContext && after <= slice->end)
+      return std::abs(slice->X(under) - inLine) <= std::abs(slice->X(after) - inLine) ? under
+                                                                                      : after;
+  }
   return slice->TextPosition(at);
 }
 

@@ -1237,9 +1237,10 @@ void TestStockField::manyMarksAsStock() {
   // The same text shows and the cursor steps as in the stock field, and a click at every
   // pixel lands where it lands there. Only just right of such a letter Qt's hit test puts the
   // stock field's cursor at the text's end, though the line goes on; there the order field's
-  // click is not compared.
+  // click goes to an edge of the letter.
   QFETCH(QString, start);
   QFETCH(QList<Action>, actions);
+  const int letter = static_cast<int>(start.indexOf(QChar(0x0301))) - 1;
   const Outcome stock = Run(m_stock, start, actions);
   const Outcome ours = Run(m_ours, start, actions);
   QCOMPARE(ours, stock);
@@ -1253,9 +1254,12 @@ void TestStockField::manyMarksAsStock() {
   const int y = m_ours->height() / 2;
   for (int x = 0; x < m_ours->width(); ++x) {
     const int inStock = m_stock->cursorPositionAt(QPoint(x, y));
-    if (inStock == start.size())
-      continue;
     const int inOurs = m_ours->cursorPositionAt(QPoint(x, y));
+    if (inStock == start.size() && x < m_stock->width() - 8) {
+      QVERIFY2(inOurs == letter || inOurs == letter + 1101,
+               qPrintable(QStringLiteral("at x %1 beside the letter: ours %2").arg(x).arg(inOurs)));
+      continue;
+    }
     bool alike = false;
     for (int near = x - 1; near <= x + 1; ++near)
       alike = alike || m_stock->cursorPositionAt(QPoint(near, y)) == inOurs;
