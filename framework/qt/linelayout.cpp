@@ -94,6 +94,12 @@ bool AgainstLine(QChar c, bool rtl) {
   }
 }
 
+// Whether c is a letter of the line's own direction.
+bool WithLine(QChar c, bool rtl) {
+  const QChar::Direction direction = c.direction();
+  return rtl ? direction == QChar::DirR || direction == QChar::DirAL : direction == QChar::DirL;
+}
+
 // Whether a stretch cut at position leaves the runs on either side as the whole line has
 // them: neither neighbour goes against the line.
 bool CutsBetweenRuns(const Utf16Text& text, qsizetype position, bool rtl) {
@@ -187,17 +193,24 @@ bool LineLayout::LaysOutWhole() const {
     return false;
   if (!m_wholeKnown) {
     // A stretch is cut only between runs, and looks for such a place no farther than kWholeLine
-    // characters from where it would end; an embedding, an override or an isolate it would
-    // lose.
+    // characters from where it would end, so a run against the line half as long is laid out
+    // whole; an embedding, an override or an isolate a stretch would lose.
     const bool rtl = m_model.isRightToLeft();
     bool whole = false;
-    qsizetype uncut = 0;
+    // Where the run against the line looked at starts; it goes on over blanks, punctuation
+    // and numbers until a letter of the line's direction.
+    qsizetype runStart = -1;
     for (qsizetype i = 0; i < size && !whole; ++i) {
-      if (IsDirectionalFormat(text[i]))
+      const QChar c(text[i]);
+      if (IsDirectionalFormat(c.unicode())) {
         whole = true;
-      else if (i > 0)
-        uncut = CutsBetweenRuns(text, i, rtl) ? 0 : uncut + 1;
-      whole = whole || uncut >= kWholeLine / 2;
+      } else if (AgainstLine(c, rtl)) {
+        if (runStart < 0)
+          runStart = i;
+        whole = i - runStart >= kWholeLine / 2;
+      } else if (WithLine(c, rtl)) {
+        runStart = -1;
+      }
     }
     m_whole = whole;
     m_wholeKnown = true;

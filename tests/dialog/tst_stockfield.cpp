@@ -1093,6 +1093,13 @@ void TestStockField::scrolledAsStock_data() {
       << hebrewInLatin << QList<Action>{Press(Qt::Key_Home), Press(Qt::Key_Right)} << 1;
   QTest::newRow("longHebrewInLatinLineEnd")
       << hebrewInLatin << QList<Action>{Press(Qt::Key_End)} << 1;
+  // The same with numbers among the Hebrew words, which stand in their run.
+  const QString numbersInHebrewInLatin =
+      QStringLiteral("a ") + QStringLiteral(u"\u05E9\u05DC\u05D5\u05DD 12,345 ").repeated(130);
+  QTest::newRow("longHebrewNumbersInLatinLineHome")
+      << numbersInHebrewInLatin << QList<Action>{Press(Qt::Key_Home), Press(Qt::Key_Right)} << 1;
+  QTest::newRow("longHebrewNumbersInLatinLineEnd")
+      << numbersInHebrewInLatin << QList<Action>{Press(Qt::Key_End)} << 1;
   QTest::newRow("longRunAgainstLineEnd") << againstLine << QList<Action>{Press(Qt::Key_End)} << 1;
   QTest::newRow("longRunAgainstLineHome") << againstLine << QList<Action>{Press(Qt::Key_Home)} << 1;
   QTest::newRow("longRunAgainstLineHomeLeft")
