@@ -2,6 +2,9 @@
 include(GNUInstallDirs)
 
 install(TARGETS velmora RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# The EGL library without OpenGL, found by the program from its own folder (qtplatform.cpp).
+install(TARGETS velmora_egl LIBRARY DESTINATION libexec/velmora)
+install(FILES ${PROJECT_BINARY_DIR}/libexec/velmora/velmora-egl.json DESTINATION libexec/velmora)
 install(FILES ${PROJECT_SOURCE_DIR}/res/${VELMORA_ID}.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${PROJECT_SOURCE_DIR}/res/${VELMORA_ID}.metainfo.xml

@@ -6,7 +6,8 @@ set -euo pipefail
 packages=()
 for need in "$@"; do
   case "$need" in
-    build) packages+=(cmake ninja-build g++ qt6-base-dev qt6-translations-l10n) ;;
+    build) packages+=(cmake ninja-build g++ qt6-base-dev qt6-translations-l10n libegl-dev
+                      libglvnd-core-dev) ;;
     test) packages+=(libgtest-dev libbenchmark-dev clang libclang-rt-14-dev clang-format
                      fonts-dejavu-core dpkg-dev file desktop-file-utils appstream lintian xvfb xauth
                      xdotool openbox xclip dbus-daemon at-spi2-core python3-gi gir1.2-atspi-2.0

@@ -19,14 +19,19 @@
 #include <QImageReader>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QOpenGLContext>
 #include <QSemaphore>
 #include <QThreadPool>
 #include <QTranslator>
 
 #include <malloc.h>
 
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
+
+#include <unistd.h>
 
 #include <map>
 #include <memory>
@@ -130,11 +135,58 @@ private:
   bool m_watching = true;
 };
 
+// While Qt's Wayland plugin starts: the program draws with the processor alone, yet the plugin
+// draws the windows' title bars only when EGL answers for the display, and the system's EGL
+// answers by loading a whole graphics driver with its shader compiler, about 170 MB of address
+// space that the program's own work would then lack under a memory limit. The EGL library
+// without OpenGL installed with the program (eglvendor.cpp, in libexec/velmora beside the
+// program's folder) answers instead: the system's dispatcher is told to load it alone while
+// the plugin asks. The user's own choice of EGL libraries, or of Qt's buffers on Wayland,
+// stands; so does a program installed without the library. Nothing else in the process and no
+// program it starts sees the variable.
+class EglWithoutOpenGL {
+public:
+  static constexpr const char* kVendorFiles = "__EGL_VENDOR_LIBRARY_FILENAMES";
+
+  EglWithoutOpenGL() {
+    for (const char* chosen :
+         {kVendorFiles, "__EGL_VENDOR_LIBRARY_DIRS", "QT_WAYLAND_CLIENT_BUFFER_INTEGRATION"})
+      if (std::getenv(chosen))
+        return;
+    char program[PATH_MAX];
+    const ssize_t length = readlink("/proc/self/exe", program, sizeof program - 1);
+    if (length <= 0)
+      return;
+    std::string description(program, static_cast<std::size_t>(length));
+    description.replace(description.rfind('/') + 1, std::string::npos,
+                        "../libexec/velmora/velmora-egl.json");
+    if (access(description.c_str(), R_OK) != 0)
+      return;
+    m_named = setenv(kVendorFiles, description.c_str(), 0) == 0;
+  }
+  ~EglWithoutOpenGL() { Done(); }
+
+  // Once the application is made: on Wayland, the plugin's EGL is started now, while the
+  // dispatcher is to load the library without OpenGL; the dispatcher reads the variable once.
+  void Done() {
+    if (!m_named)
+      return;
+    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+      QOpenGLContext::supportsThreadedOpenGL();
+    unsetenv(kVendorFiles);
+    m_named = false;
+  }
+
+private:
+  bool m_named = false;
+};
+
 // The Qt application and what it keeps referring to, which must all end before main does.
 class QtSession : public Session {
 public:
   QtSession(int argc, char** argv) : m_argc(OneHeap(argc)), m_application(m_argc, argv) {
     m_startup.Done();
+    m_egl.Done();
     // The program speaks German whatever the system's language, and so do Qt's own widgets.
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     QAccessible::installFactory(ApplicationFactory);
@@ -149,6 +201,7 @@ public:
 private:
   int m_argc;
   StartupWatch m_startup;
+  EglWithoutOpenGL m_egl;
   Application m_application;
   QTranslator m_translator;
 };

@@ -72,6 +72,8 @@ shows_dialog_on_wayland() {
 mkdir -p "$work/home"
 
 expected_files='./usr/bin/velmora
+./usr/libexec/velmora/velmora-egl.json
+./usr/libexec/velmora/velmora-egl.so
 ./usr/share/applications/io.github.velmora.Velmora.desktop
 ./usr/share/doc/velmora/changelog.gz
 ./usr/share/doc/velmora/copyright
