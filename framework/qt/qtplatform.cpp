@@ -157,10 +157,11 @@ public:
     const ssize_t length = readlink("/proc/self/exe", program, sizeof program - 1);
     if (length <= 0)
       return;
-    std::string description(program, static_cast<std::size_t>(length));
-    description.replace(description.rfind('/') + 1, std::string::npos,
-                        "../libexec/velmora/velmora-egl.json");
-    if (access(description.c_str(), R_OK) != 0)
+    std::string folder(program, static_cast<std::size_t>(length));
+    folder.replace(folder.rfind('/') + 1, std::string::npos, "../libexec/velmora/");
+    const std::string description = folder + "velmora-egl.json";
+    if (access(description.c_str(), R_OK) != 0 ||
+        access((folder + "velmora-egl.so").c_str(), R_OK) != 0)
       return;
     m_named = setenv(kVendorFiles, description.c_str(), 0) == 0;
   }

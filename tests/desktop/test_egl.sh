@@ -19,10 +19,13 @@ fail() {
 }
 
 mesa_vendor=$(ls /usr/share/glvnd/egl_vendor.d/*mesa*.json | head -n 1)
-# The program alone, without the library in its place.
-mkdir -p "$work/alone/bin"
+# The program alone, without the library in its place, and with its description alone.
+mkdir -p "$work/alone/bin" "$work/described/bin" "$work/described/libexec/velmora"
 cp "$program" "$work/alone/bin/"
 alone="$work/alone/bin/$(basename "$program")"
+cp "$program" "$work/described/bin/"
+cp "$(dirname "$program")/../libexec/velmora/velmora-egl.json" "$work/described/libexec/velmora/"
+described="$work/described/bin/$(basename "$program")"
 
 # The dialog's height on weston as its scene graph shows it, or nothing while there is none.
 dialog_height() {
@@ -56,6 +59,7 @@ rows=(
   "user-dirs|$program|__EGL_VENDOR_LIBRARY_DIRS=/usr/share/glvnd/egl_vendor.d|mesa|yes|-"
   "user-buffers|$program|QT_WAYLAND_CLIENT_BUFFER_INTEGRATION=wayland-egl|mesa|yes|-"
   "no-library|$alone||mesa|yes|-"
+  "description-alone|$described||mesa|yes|-"
   "no-title-bar|$program|QT_WAYLAND_DISABLE_WINDOWDECORATION=1|ours|no|-"
 )
 declare -A height
