@@ -37,6 +37,12 @@ bool HoldsMemoryReserve() noexcept {
   return Reserve() != nullptr;
 }
 
+bool LendMemoryReserve() noexcept {
+  const bool held = HoldsMemoryReserve();
+  Reserve().reset();
+  return held;
+}
+
 void ReportOutOfMemory(UINT type) noexcept {
   Reserve().reset();
   try {

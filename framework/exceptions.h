@@ -20,6 +20,10 @@ void TakeMemoryReserve() noexcept;
 // Whether the reserve is held now.
 bool HoldsMemoryReserve() noexcept;
 
+// Gives the reserve back, for the window system to draw a new window with; returns whether it
+// was held, and so is to be taken again once the window is drawn.
+bool LendMemoryReserve() noexcept;
+
 // Shows the framework's out-of-memory text in a box of type, with the reserve given back.
 void ReportOutOfMemory(UINT type) noexcept;
 

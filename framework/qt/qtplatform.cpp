@@ -1,5 +1,6 @@
 // The Qt back end's side of the framework: start-up, paths, icons, boxes and dialogs.
 #include "../cwinapp.h"
+#include "../exceptions.h"
 #include "../platform.h"
 #include "../resources.h"
 #include "../texts.h"
@@ -22,7 +23,9 @@
 #include <QOpenGLContext>
 #include <QSemaphore>
 #include <QThreadPool>
+#include <QTimer>
 #include <QTranslator>
+#include <QWindow>
 
 #include <malloc.h>
 
@@ -207,6 +210,46 @@ private:
   QTranslator m_translator;
 };
 
+// The out-of-memory reserve lent to a box for its window's first paint, and taken again right
+// after it. On Wayland that paint maps a new buffer for the window, and Qt's Wayland plugin
+// does not survive a first buffer that cannot be mapped; when memory has run short, the
+// reserve makes sure that it can be. The box that says that memory ran out is drawn with the
+// reserve given back already, and needs no loan.
+class FirstBufferLoan : public QObject {
+public:
+  explicit FirstBufferLoan(QWidget& box) : m_box(box) { m_box.installEventFilter(this); }
+  ~FirstBufferLoan() override {
+    if (m_lent)
+      TakeMemoryReserve();
+  }
+
+protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    QWindow* const window = m_box.windowHandle();
+    if (watched == &m_box && event->type() == QEvent::Show && window) {
+      m_box.removeEventFilter(this);
+      window->installEventFilter(this);
+    } else if (watched == window && event->type() == QEvent::Expose && window->isExposed()) {
+      // The window is painted while Qt handles this event, and the reserve is taken again
+      // as soon as it has.
+      window->removeEventFilter(this);
+      if (LendMemoryReserve()) {
+        m_lent = true;
+        // Where the box took part of it for good, it is taken again when the box is gone.
+        QTimer::singleShot(0, this, [this] {
+          TakeMemoryReserve();
+          m_lent = !HoldsMemoryReserve();
+        });
+      }
+    }
+    return false;
+  }
+
+private:
+  QWidget& m_box;
+  bool m_lent = false;
+};
+
 } // namespace
 
 std::unique_ptr<Session> StartWindowSystem(int& argc, char** argv) {
@@ -255,6 +298,7 @@ void ShowMessageBox(DialogPeer* owner, std::string_view text,
                     std::span<const ForeignCharacter> foreign, std::string_view caption,
                     UINT type) {
   MessageBoxWindow box(dynamic_cast<DialogWindow*>(owner), text, FromAnsi(caption), type, foreign);
+  const FirstBufferLoan loan(box);
   box.exec();
   Application::LetHeldKeysThrough();
 }

@@ -687,18 +687,17 @@ class MemorySweep(Program):
     instead, set as the program starts, as `ulimit -v` does."""
 
     MICE = 10 ** 7
-    # Rooms in MB above the program with its dialog up (about 110 MB mapped under X, 290 on
+    # Rooms in MB above the program with its dialog up (about 110 MB mapped under X and on
     # Wayland), below, at and just above what each step needs: the paste about 280 (158 MB of
     # UTF-16 for the field and what the transfer holds), the command about 520 (its copy of the
     # text, the engine's tables and the 259 MB report), the copy about 725 (the report again, in
-    # UTF-8), and room for all. On Wayland the smallest leaves the out-of-memory box little more
-    # than the memory that the program keeps back for it, from which its window's buffer is
-    # mapped. (A room of 2 MB is not among them: there even the dialog's own repaint and the next
-    # answer's box may find no memory for a window buffer, which Qt does not survive.)
+    # UTF-8), and room for all. On Wayland the smallest leave the out-of-memory box only the
+    # memory that the program keeps back for it, from which its window's buffer is mapped, and
+    # the next answer's box only the same reserve, lent for its first buffer.
     # (Under X such a room can break the connection to the X server: the X library gives up the
     # connection when it finds no memory for what the server sends.)
-    ROOMS = ((5,) if PLATFORM == "wayland" else ()) + (150, 270, 290, 400, 515, 530, 640, 720,
-                                                       740, 1000)
+    ROOMS = ((2, 5) if PLATFORM == "wayland" else ()) + (150, 270, 290, 400, 515, 530, 640, 720,
+                                                         740, 1000)
 
     def setUp(self):
         if os.environ.get("VELMORA_SWEEP", "1") == "0":
@@ -859,6 +858,35 @@ class MemorySweep(Program):
             for step in ("paste", "command", "copy"):
                 self.assertIn("told", [steps.get(step) for steps in seen.values()], step)
             self.assertEqual(set(seen[limits[-1][0]].values()), {"done"})
+
+    # Rooms in KB left to the program as it answers a short order. Its box needs memory for
+    # itself and, on Wayland, a new window buffer mapped for its first paint: below about
+    # 600 KB the box itself finds none and memory running out is told instead; from there to
+    # about 1100 KB only the buffer finds none, unless the program lends the box its
+    # out-of-memory reserve for it.
+    ANSWER_ROOMS_KB = (512, 768, 1024, 1536)
+
+    def test_answer_in_a_tight_room(self):
+        if PLATFORM != "wayland":
+            self.skipTest("an X server takes over the windows' buffers")
+        for room in self.ANSWER_ROOMS_KB:
+            with self.subTest("%d KB room" % room):
+                self.outcomes = []
+                self.start()
+                try:
+                    subprocess.run(["xdotool", "type", "--delay", "20", "2,3,1"], check=True)
+                    wait_for("the typed order",
+                             lambda: Atspi.Text.get_character_count(self.field) == 5)
+                    resource.prlimit(self.process.pid, resource.RLIMIT_AS,
+                                     (address_space(self.process.pid) + (room << 10),
+                                      resource.RLIM_INFINITY))
+                    outcome = self.step("answer", lambda: key("Return"), lambda: self.short_box(
+                        "Maus 1 gewann 0mal.\nMaus 2 gewann 2mal.\nMaus 3 gewann 1mal.\n"))
+                    print("  %d KB room: answer %s" % (room, outcome), file=sys.stderr)
+                    self.assert_no_box()
+                    self.assertIsNone(self.process.poll())
+                finally:
+                    self.stop()
 
     def test_drawing_threads_stay_after_an_idle_minute(self):
         """Qt fills large areas in its pool's threads and waits for them; the program starts
