@@ -27,11 +27,19 @@ CString Win32DialogWindow::GetItemText(int id) const {
   HWND control = GetDlgItem(m_window, id);
   if (!control)
     return {};
+  std::vector<ForeignCharacter> foreign;
+  // The order field's text is read where the field holds it: an order of millions of
+  // characters is not copied once more in UTF-16 on its way to Windows-1252.
+  if (const Win32LineEdit* field = Win32LineEdit::FromWindow(control)) {
+    const std::wstring_view text = field->text();
+    std::string ansi = Utf16ToAnsi(
+        std::u16string_view(reinterpret_cast<const char16_t*>(text.data()), text.size()), &foreign);
+    return CString(std::move(ansi), std::move(foreign));
+  }
   std::u16string text(static_cast<std::size_t>(GetWindowTextLengthW(control)) + 1, u'\0');
   const int length = GetWindowTextW(control, reinterpret_cast<wchar_t*>(text.data()),
                                     static_cast<int>(text.size()));
   text.resize(static_cast<std::size_t>(std::max(length, 0)));
-  std::vector<ForeignCharacter> foreign;
   std::string ansi = Utf16ToAnsi(text, &foreign);
   return CString(std::move(ansi), std::move(foreign));
 }

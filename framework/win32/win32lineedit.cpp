@@ -489,6 +489,11 @@ void Win32LineEdit::Paste() {
       throw;
     }
     CloseClipboard();
+    // The system keeps the copy of the clipboard's text that it made for this process until the
+    // clipboard is next opened here; opened once more now, it lets that copy go, so that the
+    // pasted text is held once, in the field and its undo step.
+    if (offered && OpenClipboard(m_window))
+      CloseClipboard();
     m_model.paste(offered);
   });
 }

@@ -106,14 +106,15 @@ std::unique_ptr<DialogPeer> CreateDialogPeer(DialogHost& host, const DialogTempl
 void ShowMessageBox(DialogPeer* owner, std::string_view text,
                     std::span<const ForeignCharacter> foreign, std::string_view caption,
                     UINT type) {
-  const std::u16string wideText = AnsiToUtf16(text, foreign);
   const std::u16string wideCaption = AnsiToUtf16(caption);
-  // The lines are found once: their number decides on the box, and the scrolling box shows them.
-  TextLines<char16_t> lines(wideText);
+  // The lines are found once: their number decides on the box, and the scrolling box shows them
+  // from text as it is, each made UTF-16 as it is drawn.
+  TextLines<char> lines(text);
   if (!FitsMessageBox(lines.size())) {
-    ShowScrollingBox(WindowOf(owner), std::move(lines), wideCaption, type);
+    ShowScrollingBox(WindowOf(owner), BoxLines(std::move(lines), foreign), wideCaption, type);
     return;
   }
+  const std::u16string wideText = AnsiToUtf16(text, foreign);
   MessageBoxW(WindowOf(owner), reinterpret_cast<const wchar_t*>(wideText.c_str()),
               reinterpret_cast<const wchar_t*>(wideCaption.c_str()), type);
 }

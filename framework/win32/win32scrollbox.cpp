@@ -78,37 +78,28 @@ int PlainBoxChrome() {
 }
 
 struct ScrollBox {
-  TextLines<char16_t> lines;
+  BoxLines lines;
   UINT type;
   std::u16string caption;
   HFONT font = nullptr;
   bool ended = false;
 
-  // Puts the whole text on the clipboard with CRLF line ends, as the clipboard's text expects.
-  // Everything is made before the clipboard is opened, so that running out of memory leaves it
-  // as it was and closed for every program; the failure is thrown for the caller to tell.
+  // Puts the whole text on the clipboard with CRLF line ends, as the clipboard's text expects,
+  // written straight into the clipboard's block. The block is made before the clipboard is
+  // opened, so that running out of memory leaves the clipboard as it was and closed for every
+  // program; the failure is thrown for the caller to tell.
   void CopyAll(HWND window) const {
-    const std::u16string_view text = lines.text();
-    std::u16string copy;
-    copy.reserve(text.size() +
-                 static_cast<std::size_t>(std::count(text.begin(), text.end(), u'\n')));
-    for (const char16_t c : text) {
-      if (c == u'\n')
-        copy += u'\r';
-      copy += c;
-    }
-    const std::size_t bytes = (copy.size() + 1) * sizeof(char16_t);
-    HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes);
+    const std::size_t units = lines.CrlfSize();
+    HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, (units + 1) * sizeof(char16_t));
     auto* out = memory ? static_cast<char16_t*>(GlobalLock(memory)) : nullptr;
     if (!out) {
       if (memory)
         GlobalFree(memory);
       throw std::bad_alloc();
     }
-    std::char_traits<char16_t>::copy(out, copy.c_str(), copy.size() + 1);
+    lines.WriteCrlf(out);
+    out[units] = u'\0';
     GlobalUnlock(memory);
-    // The block holds the text now; the copy goes before the clipboard's owner is asked for more.
-    std::u16string().swap(copy);
     if (!OpenClipboard(window)) {
       GlobalFree(memory);
       return;
@@ -169,11 +160,15 @@ INT_PTR CALLBACK BoxProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam
     FillRect(item->hDC, &item->rcItem, GetSysColorBrush(selected ? COLOR_HIGHLIGHT : COLOR_WINDOW));
     SetBkMode(item->hDC, TRANSPARENT);
     SetTextColor(item->hDC, GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
-    const std::u16string_view line = box->lines[item->itemID];
     RECT area = item->rcItem;
     area.left += 2;
-    DrawTextW(item->hDC, reinterpret_cast<const wchar_t*>(line.data()),
-              static_cast<int>(line.size()), &area, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+    try {
+      const std::u16string line = box->lines[item->itemID];
+      DrawTextW(item->hDC, reinterpret_cast<const wchar_t*>(line.data()),
+                static_cast<int>(line.size()), &area, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+    } catch (const std::bad_alloc&) {
+      // Without memory for a line's characters the row stays blank until it is drawn again.
+    }
     return TRUE;
   }
   case WM_COMMAND:
@@ -244,8 +239,7 @@ bool FitsMessageBox(std::size_t lineCount) {
   return FitsPlainBox(lineCount, MessageLineHeight(), WorkAreaHeight() - PlainBoxChrome());
 }
 
-void ShowScrollingBox(HWND owner, TextLines<char16_t> lines, const std::u16string& caption,
-                      UINT type) {
+void ShowScrollingBox(HWND owner, BoxLines lines, const std::u16string& caption, UINT type) {
   ScrollBox box{std::move(lines), type, caption, CreateMessageFont()};
   // Screen readers get the list's accessible object through COM, in this thread's apartment.
   const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);

@@ -822,9 +822,8 @@ TEST(Win32ScrollBox, CopyLeavesTheBoxOpen) {
 // Opens a scrolling box of a report of lines lines on this thread and calls body on another,
 // in a COM apartment of its own as a screen reader's process would be, with the list's
 // accessible object; the box is closed after it.
-void WithReportObject(int lines,
-                      const std::function<void(HWND box, HWND list, IAccessible*)>& body) {
-  const std::string report = ReportOf(lines);
+void WithBoxObject(const CString& text,
+                   const std::function<void(HWND box, HWND list, IAccessible*)>& body) {
   const DWORD uiThread = GetCurrentThreadId();
   const auto client = [&] {
     if (HWND box = WaitForBox(uiThread)) {
@@ -842,7 +841,84 @@ void WithReportObject(int lines,
       PostMessageW(box, WM_COMMAND, IDOK, 0);
     }
   };
-  RunWithClient([&] { AfxMessageBox(report); }, client);
+  RunWithClient([&] { AfxMessageBox(text); }, client);
+}
+
+// The same for a report of lines lines.
+void WithReportObject(int lines,
+                      const std::function<void(HWND box, HWND list, IAccessible*)>& body) {
+  WithBoxObject(CString(ReportOf(lines)), body);
+}
+
+TEST(Win32ScrollBox, ForeignCharactersAreNamedAndCopiedInTheirPlaces) {
+  // A tall text that holds characters Windows-1252 lacks, as a text read from a field does:
+  // screen readers hear each line, and the copy takes the text, with them where they stand, a
+  // surrogate pair whole and a real question mark left as it is.
+  constexpr int kLines = 3000;
+  std::string ansi;
+  std::vector<fw::ForeignCharacter> foreign;
+  for (int line = 1; line <= kLines; ++line) {
+    if (line == 1) {
+      foreign.push_back({ansi.size(), U'\u2713'});
+      ansi += '?';
+    }
+    ansi += "Zeile " + std::to_string(line);
+    if (line == 1500) {
+      ansi += ' ';
+      foreign.push_back({ansi.size(), U'\U0001F42D'});
+      ansi += '?';
+    }
+    if (line == 1501)
+      ansi += " ?";
+    if (line == kLines) {
+      foreign.push_back({ansi.size(), U'\u0394'});
+      ansi += '?';
+    } else {
+      ansi += '\n';
+    }
+  }
+  struct Named {
+    LONG child;
+    std::wstring name;
+  };
+  const Named expected[] = {{1, L"\u2713Zeile 1"},
+                            {2, L"Zeile 2"},
+                            {1500, L"Zeile 1500 \xD83D\xDC2D"},
+                            {1501, L"Zeile 1501 ?"},
+                            {kLines, L"Zeile 3000\u0394"}};
+  std::vector<std::wstring> names;
+  std::wstring copied;
+  WithBoxObject(CString(ansi, foreign), [&](HWND box, HWND list, IAccessible* object) {
+    for (const Named& line : expected) {
+      VARIANT child;
+      VariantInit(&child);
+      child.vt = VT_I4;
+      child.lVal = line.child;
+      BSTR name = nullptr;
+      object->get_accName(child, &name);
+      names.emplace_back(name ? name : L"(none)");
+      SysFreeString(name);
+    }
+    EmptyTheClipboard();
+    PressCtrlC(list, [&] { return IsClipboardFormatAvailable(CF_UNICODETEXT) ? box : HWND{}; });
+    copied = ClipboardText();
+  });
+  ASSERT_EQ(names.size(), std::size(expected));
+  for (std::size_t i = 0; i < names.size(); ++i)
+    EXPECT_EQ(names[i], expected[i].name) << "line " << expected[i].child;
+  std::wstring whole;
+  for (int line = 1; line <= kLines; ++line) {
+    if (line == 1)
+      whole += L"\u2713";
+    whole += L"Zeile " + std::to_wstring(line);
+    if (line == 1500)
+      whole += L" \xD83D\xDC2D";
+    if (line == 1501)
+      whole += L" ?";
+    whole += line == kLines ? L"\u0394" : L"\r\n";
+  }
+  EXPECT_EQ(copied.size(), whole.size());
+  EXPECT_TRUE(copied == whole) << "the copy differs from the text";
 }
 
 TEST(Win32LinesAccessible, NavigationStopsAtTheFirstAndLastLine) {
@@ -1495,9 +1571,9 @@ std::wstring MessageOf(HWND box) {
 }
 
 TEST(Win32MessageBox, CopyThatRunsOutOfMemoryIsToldAndLeavesAllUsable) {
-  // 3000 lines take the scrolling box. Its copy with CRLF line ends is the allocation that
-  // fails: the user is told, the clipboard keeps what it had and is closed for every program,
-  // the box and then the dialog go on.
+  // 3000 lines take the scrolling box. The clipboard's block for its copy with CRLF line ends
+  // is the allocation that fails: the user is told, the clipboard keeps what it had and is closed
+  // for every program, the box and then the dialog go on.
   const std::string ascending = OrderText(OrderShape::Ascending, 3000);
   const std::wstring order(ascending.begin(), ascending.end());
   const std::string report = tally::RunStatistics(ascending);
@@ -1513,7 +1589,7 @@ TEST(Win32MessageBox, CopyThatRunsOutOfMemoryIsToldAndLeavesAllUsable) {
     HWND box = script.OpenBox();
     ASSERT_TRUE(box);
     PutOnClipboard(L"vorher");
-    FailNextAllocationOfSize((crlf + 1) * sizeof(char16_t));
+    FailNextGlobalAllocOf((crlf + 1) * sizeof(char16_t));
     HWND failed = PressCtrlC(GetDlgItem(box, 100), [&] {
       for (HWND window : DialogWindows(uiThread))
         if (window != script.dialog() && window != box)
@@ -1545,7 +1621,7 @@ TEST(Win32MessageBox, CopyThatRunsOutOfMemoryIsToldAndLeavesAllUsable) {
       script.PostKey(VK_RETURN);
     });
   });
-  EXPECT_FALSE(AllocationFailurePending());
+  EXPECT_FALSE(GlobalAllocFailurePending());
   EXPECT_EQ(told, L"Nicht gen\u00FCgend Speicher.");
   EXPECT_EQ(during, L"vorher");
   EXPECT_EQ(copied.size(), crlf);

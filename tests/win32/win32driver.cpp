@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <cstring>
+#include <set>
 #include <thread>
 
 using namespace std::chrono_literals;
@@ -53,6 +54,74 @@ void EmptyTheClipboard() {
   ASSERT_TRUE(OpenClipboard(nullptr));
   EmptyClipboard();
   CloseClipboard();
+}
+
+namespace {
+
+std::atomic<SIZE_T> g_failGlobalAllocOf{0};
+HGLOBAL(WINAPI* g_systemGlobalAlloc)(UINT, SIZE_T) = nullptr;
+
+HGLOBAL WINAPI GlobalAllocThatFails(UINT flags, SIZE_T bytes) {
+  SIZE_T armed = bytes;
+  if (bytes != 0 && g_failGlobalAllocOf.compare_exchange_strong(armed, 0)) {
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return nullptr;
+  }
+  return g_systemGlobalAlloc(flags, bytes);
+}
+
+// Points module's import of name, from whichever library, at replacement; the import's old
+// target, or nullptr when module imports no such function.
+void* ReplaceImport(HMODULE module, const char* name, void* replacement) {
+  auto* base = reinterpret_cast<BYTE*>(module);
+  const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(
+      base + reinterpret_cast<const IMAGE_DOS_HEADER*>(base)->e_lfanew);
+  const IMAGE_DATA_DIRECTORY& imports =
+      nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
+  if (!imports.VirtualAddress)
+    return nullptr;
+  for (auto* library = reinterpret_cast<IMAGE_IMPORT_DESCRIPTOR*>(base + imports.VirtualAddress);
+       library->Name; ++library) {
+    if (!library->OriginalFirstThunk)
+      continue;
+    auto* names = reinterpret_cast<IMAGE_THUNK_DATA*>(base + library->OriginalFirstThunk);
+    auto* slots = reinterpret_cast<IMAGE_THUNK_DATA*>(base + library->FirstThunk);
+    for (; names->u1.AddressOfData; ++names, ++slots) {
+      if (IMAGE_SNAP_BY_ORDINAL(names->u1.Ordinal))
+        continue;
+      const auto* byName =
+          reinterpret_cast<const IMAGE_IMPORT_BY_NAME*>(base + names->u1.AddressOfData);
+      if (std::strcmp(reinterpret_cast<const char*>(byName->Name), name) != 0)
+        continue;
+      DWORD protection = 0;
+      VirtualProtect(&slots->u1.Function, sizeof(slots->u1.Function), PAGE_READWRITE, &protection);
+      void* old = reinterpret_cast<void*>(slots->u1.Function);
+      slots->u1.Function = reinterpret_cast<ULONG_PTR>(replacement);
+      VirtualProtect(&slots->u1.Function, sizeof(slots->u1.Function), protection, &protection);
+      return old;
+    }
+  }
+  return nullptr;
+}
+
+} // namespace
+
+void FailNextGlobalAllocOf(SIZE_T bytes, HMODULE module) {
+  static std::set<HMODULE> replaced;
+  if (!module)
+    module = GetModuleHandleW(nullptr);
+  if (replaced.insert(module).second) {
+    void* old =
+        ReplaceImport(module, "GlobalAlloc", reinterpret_cast<void*>(&GlobalAllocThatFails));
+    ASSERT_NE(old, nullptr) << "the module imports no GlobalAlloc";
+    if (!g_systemGlobalAlloc && old != reinterpret_cast<void*>(&GlobalAllocThatFails))
+      g_systemGlobalAlloc = reinterpret_cast<HGLOBAL(WINAPI*)(UINT, SIZE_T)>(old);
+  }
+  g_failGlobalAllocOf = bytes;
+}
+
+bool GlobalAllocFailurePending() {
+  return g_failGlobalAllocOf != 0;
 }
 
 HWND WaitFor(const std::function<HWND()>& find) {

@@ -27,6 +27,14 @@ std::wstring ClipboardText();
 // Empties the clipboard, so that the next copy can be seen to arrive.
 void EmptyTheClipboard();
 
+// Makes the next GlobalAlloc of bytes that module asks for fail as the system's does when memory
+// runs out (ERROR_NOT_ENOUGH_MEMORY); 0 takes back a failure not yet met. module is this
+// executable by default, into which the framework is linked, or a system library; the first
+// time, its import of the function is pointed at a stand-in. A test failure if it imports none.
+void FailNextGlobalAllocOf(SIZE_T bytes, HMODULE module = nullptr);
+// Whether a failure asked for above has not been met yet.
+bool GlobalAllocFailurePending();
+
 // Waits up to kWait for find to give a window; nullptr if it never does.
 HWND WaitFor(const std::function<HWND()>& find);
 
