@@ -30,6 +30,30 @@ BoxIcon BoxIconOf(UINT type) {
   }
 }
 
+namespace {
+
+WindowPeer*& OpenBox() {
+  static WindowPeer* box = nullptr;
+  return box;
+}
+
+} // namespace
+
+BoxOwnerScope::BoxOwnerScope(WindowPeer& box) : m_previous(OpenBox()) {
+  OpenBox() = &box;
+}
+
+BoxOwnerScope::~BoxOwnerScope() {
+  OpenBox() = m_previous;
+}
+
+WindowPeer* BoxOwner() {
+  if (WindowPeer* box = OpenBox())
+    return box;
+  CDialog* dialog = CDialog::GetActiveDialog();
+  return dialog ? PeerOf(*dialog) : nullptr;
+}
+
 bool FitsPlainBox(std::size_t lineCount, int lineHeight, int roomHeight) {
   return roomHeight > 0 && lineHeight > 0 &&
          lineCount <= static_cast<std::size_t>(roomHeight / lineHeight);
@@ -42,8 +66,7 @@ namespace {
 int ShowBox(std::string_view text, std::span<const fw::ForeignCharacter> foreign, UINT nType) {
   const CWinApp* app = AfxGetApp();
   const std::string_view caption = app && app->m_pszAppName ? app->m_pszAppName : "";
-  CDialog* owner = CDialog::GetActiveDialog();
-  fw::platform::ShowMessageBox(owner ? fw::PeerOf(*owner) : nullptr, text, foreign, caption,
+  fw::platform::ShowMessageBox(fw::BoxOwner(), text, foreign, caption,
                                fw::EffectiveMessageBoxType(nType));
   return IDOK;
 }

@@ -24,6 +24,28 @@ inline int AfxMessageBox(const std::string& text, UINT nType = MB_OK, UINT nIDHe
 
 namespace fw {
 
+class WindowPeer;
+
+// While one lives, box is where the framework's boxes open: a box shown from a handler of a box
+// that stays up (the long report's box, whose copy ran out of memory) belongs to that box, not to
+// the dialog under it. It disables that box while it is up, and closing it gives the keys back to
+// the box, with the dialog still under the box's modality. Back ends make one around the modal
+// loop of such a box.
+class BoxOwnerScope {
+public:
+  explicit BoxOwnerScope(WindowPeer& box);
+  ~BoxOwnerScope();
+  BoxOwnerScope(const BoxOwnerScope&) = delete;
+  BoxOwnerScope& operator=(const BoxOwnerScope&) = delete;
+
+private:
+  WindowPeer* m_previous;
+};
+
+// The window that a box opens over now: the innermost box that is up, else the active dialog;
+// nullptr for none.
+WindowPeer* BoxOwner();
+
 // The type a box is shown with once the framework's defaults are applied: OK alone, and the
 // exclamation icon for a plain OK box that asks for none.
 UINT EffectiveMessageBoxType(UINT type);

@@ -18,11 +18,16 @@ namespace fw {
 
 class HelpEngine;
 
-// The window-system side of one open dialog.
-class DialogPeer {
+// A window of the window system that boxes open over: a dialog, or a box that stays up while
+// its own keys run commands.
+class WindowPeer {
 public:
-  virtual ~DialogPeer() = default;
+  virtual ~WindowPeer() = default;
+};
 
+// The window-system side of one open dialog.
+class DialogPeer : public WindowPeer {
+public:
   // The text of a control, Windows-1252 with the characters it lacks beside it, and setting it.
   virtual CString GetItemText(int id) const = 0;
   virtual void SetItemText(int id, std::string_view text) = 0;
@@ -63,7 +68,7 @@ std::unique_ptr<DialogPeer> CreateDialogPeer(DialogHost& host, const DialogTempl
 // Shows a message box with an OK button alone over owner (or over nothing) until it is closed;
 // the icon and modality bits of type count, its button bits do not. text is Windows-1252 with
 // the foreign characters that stand in it.
-void ShowMessageBox(DialogPeer* owner, std::string_view text,
+void ShowMessageBox(WindowPeer* owner, std::string_view text,
                     std::span<const ForeignCharacter> foreign, std::string_view caption, UINT type);
 
 // Loads the large image of icon resource id, built from fileName; nullptr if missing.

@@ -1,4 +1,5 @@
 // The Qt back end's side of the framework: start-up, paths, icons, boxes and dialogs.
+#include "../afxmsgbox.h"
 #include "../cwinapp.h"
 #include "../exceptions.h"
 #include "../platform.h"
@@ -42,6 +43,24 @@
 namespace fw::platform {
 
 namespace {
+
+// A box while it is up, for the boxes that open over it.
+class BoxWindow : public WindowPeer {
+public:
+  explicit BoxWindow(QWidget* box) : m_box(box) {}
+  QWidget* widget() const { return m_box; }
+
+private:
+  QWidget* m_box;
+};
+
+QWidget* WidgetOf(WindowPeer* peer) {
+  if (auto* dialog = dynamic_cast<DialogWindow*>(peer))
+    return dialog;
+  if (auto* box = dynamic_cast<BoxWindow*>(peer))
+    return box->widget();
+  return nullptr;
+}
 
 // Window icons are 32 pixels square; the small image of an icon file is for lists and menus.
 constexpr int kLargeIconSize = 32;
@@ -294,11 +313,14 @@ std::unique_ptr<DialogPeer> CreateDialogPeer(DialogHost& host, const DialogTempl
   return std::make_unique<DialogWindow>(host, dialogTemplate, dynamic_cast<DialogWindow*>(owner));
 }
 
-void ShowMessageBox(DialogPeer* owner, std::string_view text,
+void ShowMessageBox(WindowPeer* owner, std::string_view text,
                     std::span<const ForeignCharacter> foreign, std::string_view caption,
                     UINT type) {
-  MessageBoxWindow box(dynamic_cast<DialogWindow*>(owner), text, FromAnsi(caption), type, foreign);
+  MessageBoxWindow box(WidgetOf(owner), text, FromAnsi(caption), type, foreign);
   const FirstBufferLoan loan(box);
+  // A box that tells of a failure of this one's copy opens over it.
+  BoxWindow peer(&box);
+  const BoxOwnerScope boxes(peer);
   box.exec();
   Application::LetHeldKeysThrough();
 }

@@ -47,9 +47,12 @@ public:
   }
 };
 
-HWND WindowOf(DialogPeer* peer) {
-  auto* dialog = dynamic_cast<Win32DialogWindow*>(peer);
-  return dialog ? dialog->window() : nullptr;
+HWND WindowOf(WindowPeer* peer) {
+  if (auto* dialog = dynamic_cast<Win32DialogWindow*>(peer))
+    return dialog->window();
+  if (auto* box = dynamic_cast<Win32BoxWindow*>(peer))
+    return box->window();
+  return nullptr;
 }
 
 } // namespace
@@ -103,7 +106,7 @@ std::unique_ptr<DialogPeer> CreateDialogPeer(DialogHost& host, const DialogTempl
   return std::make_unique<Win32DialogWindow>(host, dialogTemplate, WindowOf(owner));
 }
 
-void ShowMessageBox(DialogPeer* owner, std::string_view text,
+void ShowMessageBox(WindowPeer* owner, std::string_view text,
                     std::span<const ForeignCharacter> foreign, std::string_view caption,
                     UINT type) {
   const std::u16string wideCaption = AnsiToUtf16(caption);

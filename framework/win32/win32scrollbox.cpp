@@ -275,16 +275,15 @@ void ShowScrollingBox(HWND owner, BoxLines lines, const std::u16string& caption,
         CoUninitialize();
     }
   } ending{window, owner, owner && IsWindowEnabled(owner), box.font, com};
+  // A box that tells of a failure here opens over this one.
+  Win32BoxWindow peer(window);
+  const BoxOwnerScope boxes(peer);
   RunModalLoop(window, owner, box.ended, [&](const MSG& message) {
     // Ctrl+C copies the whole text, wherever the focus is in the box.
     if (message.message == WM_KEYDOWN && message.wParam == 'C' && GetKeyState(VK_CONTROL) < 0 &&
         (message.hwnd == window || IsChild(window, message.hwnd))) {
       // Told here like any failure of a command, in a box above this one.
       CallHandler([&] { box.CopyAll(window); });
-      // The box that told of a failure belongs to the dialog and enabled it again as it closed;
-      // this box is still modal over the dialog.
-      if (owner && IsWindowEnabled(owner))
-        EnableWindow(owner, FALSE);
       return true;
     }
     return false;

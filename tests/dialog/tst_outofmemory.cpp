@@ -191,13 +191,18 @@ void TestOutOfMemory::copyFromTheBox() {
                        view->setFocus();
                        // The report as UTF-16 is about 40 MB; no memory for a block of 4 MB.
                        FailNextMallocAbove(std::size_t{4} << 20);
+                       // The box that tells of it opens over this box, not over the dialog.
+                       QWidget* failedOwner = nullptr;
                        const QList<SeenBox> failed = CloseBoxes(
-                           [&] { QTest::keyClick(view, Qt::Key_C, Qt::ControlModifier); }, 1);
+                           [&] { QTest::keyClick(view, Qt::Key_C, Qt::ControlModifier); }, 1,
+                           [&](fw::MessageBoxWindow* told) { failedOwner = told->parentWidget(); });
                        QVERIFY(!MallocFailurePending());
                        QCOMPARE(failed.size(), 1);
                        QCOMPARE(failed[0].text, kOutOfMemory);
+                       QCOMPARE(failedOwner, box);
                        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("2,3,1"));
                        QVERIFY(box->isVisible());
+                       QCOMPARE(QApplication::activeModalWidget(), box);
 
                        QTest::keyClick(view, Qt::Key_C, Qt::ControlModifier);
                        QCOMPARE(QGuiApplication::clipboard()->text(), box->text());

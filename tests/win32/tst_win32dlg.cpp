@@ -1571,42 +1571,83 @@ std::wstring MessageOf(HWND box) {
 }
 
 TEST(Win32MessageBox, CopyThatRunsOutOfMemoryIsToldAndLeavesAllUsable) {
-  // 3000 lines take the scrolling box. The clipboard's block for its copy with CRLF line ends
-  // is the allocation that fails: the user is told, the clipboard keeps what it had and is closed
-  // for every program, the box and then the dialog go on.
+  // 3000 lines take the scrolling box. The clipboard's block for its copy with CRLF line ends is
+  // the allocation that fails: the user is told in a box over the scrolling box, the clipboard
+  // keeps what it had and is closed for every program, the box and then the dialog go on. A
+  // second failure is told in one box again, and a Ctrl+C while the failure's box is up runs
+  // nothing: no box stacks on another.
   const std::string ascending = OrderText(OrderShape::Ascending, 3000);
   const std::wstring order(ascending.begin(), ascending.end());
   const std::string report = tally::RunStatistics(ascending);
   const std::size_t crlf = report.size() + 3000;
+  const SIZE_T block = (crlf + 1) * sizeof(char16_t);
   CTallyDlg dialog;
-  std::wstring told, during, after, copied;
-  bool enabledUnderBox = true, enabledAfter = false, boxGone = false;
+  // What each of the two failures showed.
+  struct Failure {
+    std::wstring told;
+    HWND owner = nullptr;
+    bool boxEnabled = true, dialogEnabled = true;
+    // The windows beside the dialog and the scrolling box while it is up.
+    std::size_t boxesUp = 0;
+    bool boxEnabledAfter = false, dialogEnabledAfter = true;
+  };
+  Failure failures[2];
+  HWND box = nullptr;
+  std::wstring during, afterStacking, copied, after;
+  bool stackedCopyRan = false, enabledAfter = false, boxGone = false;
   SeenBox next;
   RunDialog(dialog, [&](const Script& script) {
     const DWORD uiThread = GetWindowThreadProcessId(script.dialog(), nullptr);
-    script.Type(order);
-    script.PostKey(VK_RETURN);
-    HWND box = script.OpenBox();
-    ASSERT_TRUE(box);
-    PutOnClipboard(L"vorher");
-    FailNextGlobalAllocOf((crlf + 1) * sizeof(char16_t));
-    HWND failed = PressCtrlC(GetDlgItem(box, 100), [&] {
+    const auto others = [&] {
+      std::size_t count = 0;
+      for (HWND window : DialogWindows(uiThread))
+        count += window != script.dialog() && window != box;
+      return count;
+    };
+    const auto newBox = [&] {
       for (HWND window : DialogWindows(uiThread))
         if (window != script.dialog() && window != box)
           return window;
       return HWND{};
-    });
-    ASSERT_TRUE(failed) << "no box told of the failure";
-    told = MessageOf(failed);
-    during = ClipboardText();
-    PostMessageW(failed, WM_COMMAND, IDOK, 0);
-    WaitFor([&] { return IsWindow(failed) ? HWND{} : box; });
-    // The long report's box is still up and modal: the dialog stays disabled.
-    enabledUnderBox = IsWindowEnabled(script.dialog());
+    };
+    script.Type(order);
+    script.PostKey(VK_RETURN);
+    box = script.OpenBox();
+    ASSERT_TRUE(box);
+    HWND list = GetDlgItem(box, 100);
+    PutOnClipboard(L"vorher");
+    for (Failure& failure : failures) {
+      FailNextGlobalAllocOf(block);
+      HWND failed = PressCtrlC(list, newBox);
+      ASSERT_TRUE(failed) << "no box told of the failure";
+      failure.told = MessageOf(failed);
+      failure.owner = GetWindow(failed, GW_OWNER);
+      failure.boxEnabled = IsWindowEnabled(box);
+      failure.dialogEnabled = IsWindowEnabled(script.dialog());
+      if (&failure == &failures[0]) {
+        during = ClipboardText();
+        // Ctrl+C once more with a failure ready, for a second: a copy that ran would stack a
+        // second box on this one, or change the clipboard.
+        FailNextGlobalAllocOf(block);
+        const DWORD sequence = GetClipboardSequenceNumber();
+        const ULONGLONG pressed = GetTickCount64();
+        PressCtrlC(list, [&] {
+          return others() > 1 || GetTickCount64() - pressed > 1000 ? failed : HWND{};
+        });
+        stackedCopyRan = !GlobalAllocFailurePending() || GetClipboardSequenceNumber() != sequence;
+        FailNextGlobalAllocOf(0);
+        afterStacking = ClipboardText();
+      }
+      failure.boxesUp = others();
+      PostMessageW(failed, WM_COMMAND, IDOK, 0);
+      WaitFor([&] { return IsWindow(failed) ? HWND{} : box; });
+      // The long report's box is usable again and still modal: the dialog stays disabled.
+      failure.boxEnabledAfter = IsWindowEnabled(box);
+      failure.dialogEnabledAfter = IsWindowEnabled(script.dialog());
+    }
     // The box goes on, and a copy with memory enough takes the whole text.
     const DWORD before = GetClipboardSequenceNumber();
-    PressCtrlC(GetDlgItem(box, 100),
-               [&] { return GetClipboardSequenceNumber() != before ? box : HWND{}; });
+    PressCtrlC(list, [&] { return GetClipboardSequenceNumber() != before ? box : HWND{}; });
     copied = ClipboardText();
     PostMessageW(box, WM_COMMAND, IDOK, 0);
     // Gone, not only hidden: a box still there would be taken for the next order's.
@@ -1622,11 +1663,21 @@ TEST(Win32MessageBox, CopyThatRunsOutOfMemoryIsToldAndLeavesAllUsable) {
     });
   });
   EXPECT_FALSE(GlobalAllocFailurePending());
-  EXPECT_EQ(told, L"Nicht gen\u00FCgend Speicher.");
+  for (const Failure& failure : failures) {
+    const int which = static_cast<int>(&failure - failures) + 1;
+    EXPECT_EQ(failure.told, L"Nicht gen\u00FCgend Speicher.") << which;
+    EXPECT_EQ(failure.owner, box) << which;
+    EXPECT_FALSE(failure.boxEnabled) << which;
+    EXPECT_FALSE(failure.dialogEnabled) << which;
+    EXPECT_EQ(failure.boxesUp, 1u) << which;
+    EXPECT_TRUE(failure.boxEnabledAfter) << which;
+    EXPECT_FALSE(failure.dialogEnabledAfter) << which;
+  }
   EXPECT_EQ(during, L"vorher");
+  EXPECT_FALSE(stackedCopyRan);
+  EXPECT_EQ(afterStacking, L"vorher");
   EXPECT_EQ(copied.size(), crlf);
   EXPECT_TRUE(copied.ends_with(L"Maus 3000 gewann 0mal.\r\n"));
-  EXPECT_FALSE(enabledUnderBox);
   EXPECT_TRUE(enabledAfter);
   EXPECT_TRUE(boxGone);
   EXPECT_EQ(after, copied);
