@@ -31,6 +31,9 @@ cleanup() {
 trap cleanup EXIT
 x86_64-w64-mingw32-g++-posix -O2 -static -o "$work/wine_memory_driver.exe" \
   bench/wine_memory_driver.cpp
+# A copy, for a build meanwhile not to change the program between runs.
+cp "$program" "$work/Velmora.exe"
+program=$work/Velmora.exe
 
 # The program and the driver run in the one prefix and Wine server, for the driver's keys to
 # reach the program's windows.
@@ -57,14 +60,17 @@ xclip -selection clipboard -i <"$work/order"
 # run LIMIT_MB (empty: none): the program through the steps, a row for each step reached.
 run() {
   local limit=$1
+  # The driver first: Wine's desktop process, which also hands the X clipboard over, is started
+  # by the first program and would otherwise have the program's limit.
+  coproc driver { "$wine" "$work/wine_memory_driver.exe" "$mice"; }
+  local driver_pid=$driver_PID step outcome
+  sleep 2
   (
     [ -z "$limit" ] || ulimit -v $((limit * 1024))
     exec "$wine" "$program"
   ) &
   local pid=$!
   pids+=("$pid")
-  coproc driver { "$wine" "$work/wine_memory_driver.exe" "$mice"; }
-  local driver_pid=$driver_PID step outcome
   while read -r step outcome <&"${driver[0]}"; do
     case $step in
     failed*)
