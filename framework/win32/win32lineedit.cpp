@@ -467,7 +467,13 @@ void Win32LineEdit::Paste() {
       return;
     std::optional<Utf16Text> offered;
     try {
-      if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
+      SetLastError(ERROR_SUCCESS);
+      HANDLE data = GetClipboardData(CF_UNICODETEXT);
+      // The system found no memory for its copy of the clipboard's text in this process.
+      if (!data &&
+          (GetLastError() == ERROR_NOT_ENOUGH_MEMORY || GetLastError() == ERROR_OUTOFMEMORY))
+        throw std::bad_alloc();
+      if (data) {
         if (const auto* locked = static_cast<const wchar_t*>(GlobalLock(data))) {
           // Never past the block, even when the text in it has no end; unlocked also when
           // there is no memory for the copy. The copy is the one the field then holds.

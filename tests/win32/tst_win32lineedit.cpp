@@ -794,8 +794,25 @@ TEST(Win32LineEdit, MillionMicePasteWholeAndStayInSight) {
   EXPECT_EQ(box.rows, 1000000);
 }
 
-TEST(Win32LineEdit, OutOfMemoryInAPasteLeavesTheField) {
-  const std::wstring pasted = L"4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20";
+struct PasteFailure {
+  const char* name;
+  // Which copy of the clipboard's text finds no memory: the system's in this process, or the
+  // field's own.
+  bool systems;
+};
+
+void PrintTo(const PasteFailure& row, std::ostream* out) {
+  *out << row.name;
+}
+
+class PasteThatRunsOutOfMemory : public testing::TestWithParam<PasteFailure> {};
+
+TEST_P(PasteThatRunsOutOfMemory, IsToldAndLeavesTheField) {
+  // Longer than the first block the system tries the clipboard's text in.
+  std::wstring pasted = L"4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20";
+  while (pasted.size() < 2000)
+    pasted += L",21";
+  const SIZE_T bytes = (pasted.size() + 1) * sizeof(wchar_t);
   CTallyDlg dialog;
   SeenBox failed;
   std::wstring after;
@@ -803,16 +820,26 @@ TEST(Win32LineEdit, OutOfMemoryInAPasteLeavesTheField) {
     script.Type(L"1,2,3");
     PutOnClipboard(pasted);
     failed = script.CloseNextBox([&] {
-      // The copy taken from the clipboard.
-      FailNextAllocationOfSize((pasted.size() + 1) * sizeof(wchar_t));
+      if (GetParam().systems)
+        FailNextGlobalAllocOf(bytes, GetModuleHandleW(L"user32.dll"));
+      else
+        FailNextAllocationOfSize(bytes);
       PostMessageW(script.field(), WM_CHAR, 0x16, 1);
     });
     after = TextOf(script.field());
   });
   EXPECT_FALSE(AllocationFailurePending());
+  EXPECT_FALSE(GlobalAllocFailurePending());
   EXPECT_EQ(failed.text, L"Nicht gen\u00FCgend Speicher.");
   EXPECT_EQ(after, L"1,2,3");
 }
+
+INSTANTIATE_TEST_SUITE_P(Win32LineEdit, PasteThatRunsOutOfMemory,
+                         testing::Values(PasteFailure{"theFieldsCopy", false},
+                                         PasteFailure{"theSystemsCopy", true}),
+                         [](const testing::TestParamInfo<PasteFailure>& row) {
+                           return std::string(row.param.name);
+                         });
 
 // The pixels of a window, frame and all, as the screen shows them.
 struct Shot {
