@@ -136,79 +136,30 @@ private:
   std::size_t m_next;
 };
 
-class LinesAccessible : public Win32ComObject<IAccessible, IDispatch> {
+class LinesAccessible final : public Win32AccessibleObject {
 public:
   LinesAccessible(HWND list, const BoxLines& lines, const std::u16string& name)
-      : m_list(list), m_lines(&lines), m_name(name) {
-    // The system's object for the list's window answers for the list as a whole where nothing
-    // depends on the lines: its parent, its place and its state.
-    void* standard = nullptr;
-    if (SUCCEEDED(CreateStdAccessibleObject(list, OBJID_CLIENT, __uuidof(IAccessible), &standard)))
-      m_standard = static_cast<IAccessible*>(standard);
-  }
-  ~LinesAccessible() override { Disconnect(); }
+      : Win32AccessibleObject(list), m_list(list), m_lines(&lines), m_name(name) {}
 
-  // The list is going away: every later question is answered with "gone".
-  void Disconnect() {
+private:
+  ~LinesAccessible() override = default;
+
+  void WindowGone() override {
     m_list = nullptr;
     m_lines = nullptr;
-    if (m_standard) {
-      m_standard->Release();
-      m_standard = nullptr;
-    }
   }
 
-  // Clients call the object's methods directly; there is no type library to dispatch through.
-  HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* count) override {
-    if (!count)
-      return E_POINTER;
-    *count = 0;
-    return S_OK;
-  }
-  HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT, LCID, ITypeInfo** info) override {
-    if (info)
-      *info = nullptr;
-    return E_NOTIMPL;
-  }
-  HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override {
-    return E_NOTIMPL;
-  }
-  HRESULT STDMETHODCALLTYPE Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*,
-                                   UINT*) override {
-    return E_NOTIMPL;
-  }
-
-  HRESULT STDMETHODCALLTYPE get_accParent(IDispatch** parent) override {
-    if (!parent)
-      return E_POINTER;
-    *parent = nullptr;
-    if (!m_list)
-      return RPC_E_DISCONNECTED;
-    return m_standard ? m_standard->get_accParent(parent) : S_FALSE;
-  }
-  HRESULT STDMETHODCALLTYPE get_accChildCount(long* count) override {
-    if (!count)
-      return E_POINTER;
-    if (!m_list)
-      return RPC_E_DISCONNECTED;
+  // The system's object for the list's window answers for the list as a whole where nothing
+  // depends on the lines: its parent, its place and its state.
+  HRESULT AccChildCount(long* count) override {
     *count = LineCount();
     return S_OK;
   }
-  HRESULT STDMETHODCALLTYPE get_accChild(VARIANT child, IDispatch** object) override {
-    if (!object)
-      return E_POINTER;
-    *object = nullptr;
-    if (!m_list)
-      return RPC_E_DISCONNECTED;
+  HRESULT AccChild(VARIANT child, IDispatch** /*object*/) override {
     // The lines are simple elements, named through this object.
     return RowOf(child) >= 0 ? S_FALSE : E_INVALIDARG;
   }
-  HRESULT STDMETHODCALLTYPE get_accName(VARIANT child, BSTR* name) override {
-    if (!name)
-      return E_POINTER;
-    *name = nullptr;
-    if (!m_list)
-      return RPC_E_DISCONNECTED;
+  HRESULT AccName(VARIANT child, BSTR* name) override {
     if (IsSelf(child))
       return Text(m_name, name);
     const long row = RowOf(child);
@@ -220,32 +171,18 @@ public:
       return E_OUTOFMEMORY;
     }
   }
-  HRESULT STDMETHODCALLTYPE get_accValue(VARIANT child, BSTR* value) override {
-    return Nothing(child, value);
-  }
-  HRESULT STDMETHODCALLTYPE get_accDescription(VARIANT child, BSTR* description) override {
-    return Nothing(child, description);
-  }
-  HRESULT STDMETHODCALLTYPE get_accRole(VARIANT child, VARIANT* role) override {
-    if (!role)
-      return E_POINTER;
-    VariantInit(role);
-    if (!m_list)
-      return RPC_E_DISCONNECTED;
+  HRESULT AccValue(VARIANT child, BSTR* /*value*/) override { return Nothing(child); }
+  HRESULT AccDescription(VARIANT child, BSTR* /*description*/) override { return Nothing(child); }
+  HRESULT AccRole(VARIANT child, VARIANT* role) override {
     if (!IsSelf(child) && RowOf(child) < 0)
       return E_INVALIDARG;
     role->vt = VT_I4;
     role->lVal = IsSelf(child) ? ROLE_SYSTEM_LIST : ROLE_SYSTEM_LISTITEM;
     return S_OK;
   }
-  HRESULT STDMETHODCALLTYPE get_accState(VARIANT child, VARIANT* state) override {
-    if (!state)
-      return E_POINTER;
-    VariantInit(state);
-    if (!m_list)
-      return RPC_E_DISCONNECTED;
+  HRESULT AccState(VARIANT child, VARIANT* state) override {
     if (IsSelf(child))
-      return m_standard ? m_standard->get_accState(child, state) : E_FAIL;
+      return Win32AccessibleObject::AccState(child, state);
     const long row = RowOf(child);
     if (row < 0)
       return E_INVALIDARG;
@@ -265,25 +202,12 @@ public:
     state->lVal = flags;
     return S_OK;
   }
-  HRESULT STDMETHODCALLTYPE get_accHelp(VARIANT child, BSTR* help) override {
-    return Nothing(child, help);
+  HRESULT AccHelp(VARIANT child, BSTR* /*help*/) override { return Nothing(child); }
+  HRESULT AccHelpTopic(BSTR* /*file*/, VARIANT /*child*/, long* /*topic*/) override {
+    return S_FALSE;
   }
-  HRESULT STDMETHODCALLTYPE get_accHelpTopic(BSTR* file, VARIANT, long* topic) override {
-    if (file)
-      *file = nullptr;
-    if (topic)
-      *topic = 0;
-    return m_list ? S_FALSE : RPC_E_DISCONNECTED;
-  }
-  HRESULT STDMETHODCALLTYPE get_accKeyboardShortcut(VARIANT child, BSTR* shortcut) override {
-    return Nothing(child, shortcut);
-  }
-  HRESULT STDMETHODCALLTYPE get_accFocus(VARIANT* focus) override {
-    if (!focus)
-      return E_POINTER;
-    VariantInit(focus);
-    if (!m_list)
-      return RPC_E_DISCONNECTED;
+  HRESULT AccKeyboardShortcut(VARIANT child, BSTR* /*shortcut*/) override { return Nothing(child); }
+  HRESULT AccFocus(VARIANT* focus) override {
     if (GetFocus() != m_list)
       return S_FALSE;
     // The line with the list's focus rectangle, or the list itself before there is one.
@@ -291,12 +215,7 @@ public:
     *focus = ChildVariant(row >= 0 ? ChildOf(static_cast<std::size_t>(row)) : CHILDID_SELF);
     return S_OK;
   }
-  HRESULT STDMETHODCALLTYPE get_accSelection(VARIANT* selection) override {
-    if (!selection)
-      return E_POINTER;
-    VariantInit(selection);
-    if (!m_list)
-      return RPC_E_DISCONNECTED;
+  HRESULT AccSelection(VARIANT* selection) override {
     const LRESULT count = SendMessageW(m_list, LB_GETSELCOUNT, 0, 0);
     if (count <= 0)
       return S_FALSE;
@@ -315,15 +234,11 @@ public:
     selection->punkVal = enumerator;
     return S_OK;
   }
-  HRESULT STDMETHODCALLTYPE get_accDefaultAction(VARIANT child, BSTR* action) override {
-    return Nothing(child, action);
-  }
-  HRESULT STDMETHODCALLTYPE accSelect(long how, VARIANT child) override {
-    if (!m_list)
-      return RPC_E_DISCONNECTED;
+  HRESULT AccDefaultAction(VARIANT child, BSTR* /*action*/) override { return Nothing(child); }
+  HRESULT Select(long how, VARIANT child) override {
     const long row = RowOf(child);
     if (row < 0)
-      return IsSelf(child) && m_standard ? m_standard->accSelect(how, child) : E_INVALIDARG;
+      return IsSelf(child) ? Win32AccessibleObject::Select(how, child) : E_INVALIDARG;
     if (how & SELFLAG_EXTENDSELECTION)
       return E_NOTIMPL;
     const auto index = static_cast<LPARAM>(row);
@@ -341,15 +256,9 @@ public:
       SendMessageW(m_list, LB_SETSEL, FALSE, index);
     return S_OK;
   }
-  HRESULT STDMETHODCALLTYPE accLocation(long* left, long* top, long* width, long* height,
-                                        VARIANT child) override {
-    if (!left || !top || !width || !height)
-      return E_POINTER;
-    *left = *top = *width = *height = 0;
-    if (!m_list)
-      return RPC_E_DISCONNECTED;
+  HRESULT Location(long* left, long* top, long* width, long* height, VARIANT child) override {
     if (IsSelf(child))
-      return m_standard ? m_standard->accLocation(left, top, width, height, child) : E_FAIL;
+      return Win32AccessibleObject::Location(left, top, width, height, child);
     const long row = RowOf(child);
     if (row < 0)
       return E_INVALIDARG;
@@ -364,12 +273,7 @@ public:
     *height = item.bottom - item.top;
     return S_OK;
   }
-  HRESULT STDMETHODCALLTYPE accNavigate(long direction, VARIANT start, VARIANT* end) override {
-    if (!end)
-      return E_POINTER;
-    VariantInit(end);
-    if (!m_list)
-      return RPC_E_DISCONNECTED;
+  HRESULT Navigate(long direction, VARIANT start, VARIANT* end) override {
     const long count = LineCount();
     long to = 0;
     if (IsSelf(start)) {
@@ -378,7 +282,7 @@ public:
       else if (direction == NAVDIR_LASTCHILD)
         to = count;
       else
-        return m_standard ? m_standard->accNavigate(direction, start, end) : S_FALSE;
+        return Win32AccessibleObject::Navigate(direction, start, end);
     } else {
       const long row = RowOf(start);
       if (row < 0)
@@ -395,18 +299,13 @@ public:
     *end = ChildVariant(to);
     return S_OK;
   }
-  HRESULT STDMETHODCALLTYPE accHitTest(long x, long y, VARIANT* child) override {
-    if (!child)
-      return E_POINTER;
-    VariantInit(child);
-    if (!m_list)
-      return RPC_E_DISCONNECTED;
+  HRESULT HitTest(long x, long y, VARIANT* child) override {
     POINT at{x, y};
     ScreenToClient(m_list, &at);
     RECT inside{};
     GetClientRect(m_list, &inside);
     if (!PtInRect(&inside, at))
-      return m_standard ? m_standard->accHitTest(x, y, child) : S_FALSE;
+      return Win32AccessibleObject::HitTest(x, y, child);
     // From the top line and the rows' height, which has no limit on the number of lines.
     const LRESULT top = SendMessageW(m_list, LB_GETTOPINDEX, 0, 0);
     const LRESULT rowHeight = SendMessageW(m_list, LB_GETITEMHEIGHT, 0, 0);
@@ -415,11 +314,9 @@ public:
     *child = ChildVariant(onALine ? ChildOf(static_cast<std::size_t>(row)) : CHILDID_SELF);
     return S_OK;
   }
-  HRESULT STDMETHODCALLTYPE accDoDefaultAction(VARIANT) override {
-    return m_list ? DISP_E_MEMBERNOTFOUND : RPC_E_DISCONNECTED;
-  }
-  HRESULT STDMETHODCALLTYPE put_accName(VARIANT, BSTR) override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE put_accValue(VARIANT, BSTR) override { return E_NOTIMPL; }
+  HRESULT DoDefaultAction(VARIANT /*child*/) override { return DISP_E_MEMBERNOTFOUND; }
+  HRESULT PutName(VARIANT /*child*/, BSTR /*name*/) override { return E_NOTIMPL; }
+  HRESULT PutValue(VARIANT /*child*/, BSTR /*value*/) override { return E_NOTIMPL; }
 
 private:
   // The lines as children, as many as a child id can count.
@@ -449,19 +346,13 @@ private:
     return *into ? S_OK : E_OUTOFMEMORY;
   }
   // The properties that neither the list nor its lines have.
-  HRESULT Nothing(const VARIANT& child, BSTR* into) const {
-    if (!into)
-      return E_POINTER;
-    *into = nullptr;
-    if (!m_list)
-      return RPC_E_DISCONNECTED;
+  HRESULT Nothing(const VARIANT& child) const {
     return IsSelf(child) || RowOf(child) >= 0 ? S_FALSE : E_INVALIDARG;
   }
 
   HWND m_list;
   const BoxLines* m_lines;
   std::u16string m_name;
-  IAccessible* m_standard = nullptr;
 };
 
 LRESULT CALLBACK ListProc(HWND list, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
@@ -476,7 +367,6 @@ LRESULT CALLBACK ListProc(HWND list, UINT message, WPARAM wParam, LPARAM lParam,
   case WM_NCDESTROY:
     RemoveWindowSubclass(list, ListProc, kSubclassId);
     // Clients that still hold the object, here or in other processes, are told it is gone.
-    CoDisconnectObject(static_cast<IAccessible*>(accessible), 0);
     accessible->Disconnect();
     accessible->Release();
     break;
