@@ -9,7 +9,9 @@
 #
 # The template is WINEPREFIX (by default velmora-wine in the cache folder), made on first use;
 # "wine.sh --prepare" only makes it. VELMORA_WINE_DPI, when set as it is made, gives its screen
-# that many dots per inch. "wine.sh --stop" ends a Wine server still running in the template.
+# that many dots per inch; VELMORA_WINE_THEME=classic turns its visual style (Wine's Light theme,
+# on in a new prefix) off, so that windows draw the classic look. "wine.sh --stop" ends a Wine
+# server still running in the template.
 #
 # A Wine program now and then ends at once, before it ran, having written nothing (seen once in
 # some hundreds of starts). A run that ends with a failing status without a single byte on
@@ -38,6 +40,11 @@ prepare() {
     if [ -n "${VELMORA_WINE_DPI:-}" ]; then
       WINEPREFIX=$template "$wine" reg add 'HKCU\Control Panel\Desktop' /v LogPixels \
         /t REG_DWORD /d "$VELMORA_WINE_DPI" /f >/dev/null 2>&1
+    fi
+    if [ "${VELMORA_WINE_THEME:-}" = classic ]; then
+      WINEPREFIX=$template "$wine" reg add \
+        'HKCU\Software\Microsoft\Windows\CurrentVersion\ThemeManager' /v ThemeActive \
+        /t REG_SZ /d 0 /f >/dev/null 2>&1
     fi
     WINEPREFIX=$template "$server" -w
   fi
