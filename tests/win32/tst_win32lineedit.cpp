@@ -14,6 +14,7 @@
 #include <uxtheme.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -999,12 +1000,21 @@ void PrintTo(const ShapeRow& row, std::ostream* out) {
 
 class BesideTheStockCaret : public testing::TestWithParam<ShapeRow> {};
 
+// Whether the position at is inside a character: between the halves of a surrogate pair or
+// before a combining accent.
+bool Inside(const std::wstring& text, std::size_t at) {
+  if (at == 0 || at >= text.size())
+    return false;
+  return (text[at] >= 0xDC00 && text[at] < 0xE000) || (text[at] >= 0x0300 && text[at] < 0x0370);
+}
+
 // The cursor stands where the system's field puts it before each character, and a click on
 // the line puts it where a click there puts the system's field's. Three things of Wine's field
 // are left out: it answers the line's left end for the position before the first character
 // whatever the direction, it puts a click at either end of a right-to-left run at the start
-// of the text, and it stops between the halves of a character outside the Basic Multilingual
-// Plane, where this field keeps whole characters (then either side of it is right).
+// of the text, and it stops inside a character of several units (between the halves of a
+// character outside the Basic Multilingual Plane, or between a letter and its accent), where
+// this field keeps whole characters and goes to the end of the character nearer the click.
 TEST_P(BesideTheStockCaret, PositionsAndClicksAgree) {
   const ShapeRow& row = GetParam();
   CTallyDlg dialog;
@@ -1039,9 +1049,23 @@ TEST_P(BesideTheStockCaret, PositionsAndClicksAgree) {
         cursors[k] = SelectionOf(fields[k]).end;
       }
       const DWORD stockAt = cursors[1];
-      const bool halves = stockAt > 0 && stockAt < row.text.size() && row.text[stockAt] >= 0xDC00 &&
-                          row.text[stockAt] < 0xE000;
-      if (halves ? cursors[0] != stockAt - 1 && cursors[0] != stockAt + 1 : cursors[0] != stockAt)
+      // Inside a character of several units the click belongs to its nearer end; either end
+      // where the two are as near within a pixel.
+      DWORD before = stockAt;
+      DWORD after = stockAt;
+      while (before > 0 && Inside(row.text, before))
+        --before;
+      while (after < row.text.size() && Inside(row.text, after))
+        ++after;
+      bool agrees = cursors[0] == stockAt;
+      if (before != stockAt) {
+        const int toBefore = std::abs(x - LOWORD(SendMessageW(stock, EM_POSFROMCHAR, before, 0)));
+        const int toAfter = std::abs(x - LOWORD(SendMessageW(stock, EM_POSFROMCHAR, after, 0)));
+        agrees = std::abs(toBefore - toAfter) <= 1
+                     ? cursors[0] == before || cursors[0] == after
+                     : cursors[0] == (toBefore < toAfter ? before : after);
+      }
+      if (!agrees)
         differences.push_back("click at " + std::to_string(x) + ": " + std::to_string(cursors[0]) +
                               "/" + std::to_string(stockAt));
     }
@@ -1056,7 +1080,8 @@ TEST_P(BesideTheStockCaret, PositionsAndClicksAgree) {
 INSTANTIATE_TEST_SUITE_P(
     Win32LineEdit, BesideTheStockCaret,
     testing::Values(ShapeRow{"digits", L"12,345,6"}, ShapeRow{"emoji", L"1,\U0001F600,2"},
-                    ShapeRow{"arabic", L"\u0633\u0644\u0627\u0645 \u0661\u0662,3"}),
+                    ShapeRow{"arabic", L"\u0633\u0644\u0627\u0645 \u0661\u0662,3"},
+                    ShapeRow{"accent", L"1,e\u0301,2"}),
     [](const testing::TestParamInfo<ShapeRow>& shape) { return std::string(shape.param.name); });
 
 } // namespace
