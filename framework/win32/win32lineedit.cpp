@@ -18,6 +18,7 @@
 #include <memory>
 #include <new>
 #include <optional>
+#include <vector>
 
 namespace fw {
 
@@ -764,25 +765,13 @@ RECT Win32LineEdit::TextArea() const {
           std::min<int>(client.bottom, top + m_lineHeight)};
 }
 
-SCRIPT_STRING_ANALYSIS Win32LineEdit::ShapeInSight(HDC dc, std::size_t& count) const {
-  count = 0;
-  const std::wstring_view line = text();
-  const RECT area = TextArea();
-  // Only the stretch in sight is laid out, whole characters up to the one past the right
-  // edge, so that the cost depends on the field's width and not on the text's length.
-  std::size_t end = m_first;
-  for (int x = area.left; end < line.size() && x < area.right;) {
-    const auto next = static_cast<std::size_t>(m_model.nextCharacter(static_cast<TextIndex>(end)));
-    for (std::size_t j = end; j < next; ++j)
-      x += CharWidth(j);
-    end = next;
-  }
-  if (end <= m_first)
+SCRIPT_STRING_ANALYSIS Win32LineEdit::Shape(HDC dc, std::size_t first, std::size_t end) const {
+  if (end <= first)
     return nullptr;
   // Control characters show as blanks.
   std::wstring run;
   try {
-    run.assign(line.substr(m_first, end - m_first));
+    run.assign(text().substr(first, end - first));
   } catch (const std::bad_alloc&) {
     return nullptr;
   }
@@ -796,7 +785,107 @@ SCRIPT_STRING_ANALYSIS Win32LineEdit::ShapeInSight(HDC dc, std::size_t& count) c
                                  SSA_GLYPHS | SSA_FALLBACK | SSA_LINK, 0, nullptr, nullptr, nullptr,
                                  nullptr, nullptr, &shaped)))
     return nullptr;
-  count = run.size();
+  return shaped;
+}
+
+bool Win32LineEdit::ShapedWidths(HDC dc, std::size_t first, std::size_t end,
+                                 std::vector<int>& widths) const {
+  SCRIPT_STRING_ANALYSIS shaped = Shape(dc, first, end);
+  if (!shaped)
+    return false;
+  bool measured = false;
+  try {
+    widths.assign(end - first, 0);
+    measured = SUCCEEDED(ScriptStringGetLogicalWidths(shaped, widths.data()));
+  } catch (const std::bad_alloc&) {
+    measured = false;
+  }
+  ScriptStringFree(&shaped);
+  return measured;
+}
+
+int Win32LineEdit::Room() const {
+  const RECT area = TextArea();
+  return static_cast<int>(area.right - area.left);
+}
+
+std::size_t Win32LineEdit::StretchEnd(HDC dc, std::size_t first, bool fitting) const {
+  const auto size = static_cast<std::size_t>(m_model.text().size());
+  const int room = Room();
+  const auto next = [&](std::size_t at) {
+    return static_cast<std::size_t>(m_model.nextCharacter(static_cast<TextIndex>(at)));
+  };
+  // A first guess from the font's own widths, twice the room, since the glyphs of a fallback
+  // font may be wider than the field font's box for a character it lacks.
+  std::size_t probe = first;
+  for (int x = 0; probe < size && x < 2 * room + 64;) {
+    const std::size_t after = next(probe);
+    for (std::size_t j = probe; j < after; ++j)
+      x += CharWidth(j);
+    probe = after;
+  }
+  std::vector<int> widths;
+  while (probe > first) {
+    if (!ShapedWidths(dc, first, probe, widths))
+      return probe;
+    int x = 0;
+    std::size_t at = first;
+    while (at < probe) {
+      const std::size_t after = std::min(probe, next(at));
+      int width = 0;
+      for (std::size_t j = at; j < after; ++j)
+        width += widths[j - first];
+      // Filling, the stretch goes on to the character that reaches past the right edge;
+      // fitting, it ends with the last one that leaves a pixel for the caret, and has one at
+      // least.
+      if (fitting ? x + width > room - 1 && at > first : x >= room)
+        return at;
+      x += width;
+      at = after;
+    }
+    if (probe >= size)
+      return size;
+    // The guess fell short: twice as many characters.
+    for (std::size_t more = probe - first; more > 0 && probe < size; --more)
+      probe = next(probe);
+  }
+  return first;
+}
+
+SCRIPT_STRING_ANALYSIS Win32LineEdit::ShapeInSight(HDC dc, std::size_t& count) const {
+  count = 0;
+  // Only the stretch in sight is laid out, whole characters up to the one past the right
+  // edge, so that the cost depends on the field's width and not on the text's length.
+  std::size_t end = StretchEnd(dc, m_first, false);
+  SCRIPT_STRING_ANALYSIS shaped = Shape(dc, m_first, end);
+  if (!shaped)
+    return nullptr;
+  // A right-to-left run cut off by the right edge shows its first characters at its far end,
+  // past the edge. When the cursor stands there, the stretch ends with the last character that
+  // fits, so that every position in it, the cursor's too, is in sight.
+  const std::size_t cursor = cursorPosition();
+  if (cursor >= m_first && cursor <= end) {
+    int x = 0;
+    if (CaretX(shaped, cursor - m_first, end - m_first, x) && x > Room() - 1) {
+      ScriptStringFree(&shaped);
+      end = StretchEnd(dc, m_first, true);
+      // Letters that join come out wider where the stretch cuts a word: the last character
+      // goes until the whole stretch fits.
+      for (;;) {
+        shaped = Shape(dc, m_first, end);
+        if (!shaped)
+          return nullptr;
+        const SIZE* extent = ScriptString_pSize(shaped);
+        const auto before =
+            static_cast<std::size_t>(m_model.previousCharacter(static_cast<TextIndex>(end)));
+        if (!extent || extent->cx <= Room() - 1 || before <= m_first || before < cursor)
+          break;
+        ScriptStringFree(&shaped);
+        end = before;
+      }
+    }
+  }
+  count = end - m_first;
   return shaped;
 }
 
@@ -811,6 +900,30 @@ SCRIPT_STRING_ANALYSIS Win32LineEdit::ShapeInSight(std::size_t& count) const {
     SelectObject(dc, old);
   ReleaseDC(m_window, dc);
   return shaped;
+}
+
+bool Win32LineEdit::CursorInSight(HDC dc) const {
+  const std::size_t cursor = cursorPosition();
+  if (cursor < m_first)
+    return false;
+  std::size_t count = 0;
+  SCRIPT_STRING_ANALYSIS shaped = ShapeInSight(dc, count);
+  if (!shaped)
+    return cursor == m_first;
+  int x = 0;
+  const bool inSight = CaretX(shaped, cursor - m_first, count, x) && x <= Room() - 1;
+  ScriptStringFree(&shaped);
+  return inSight;
+}
+
+bool Win32LineEdit::CaretX(SCRIPT_STRING_ANALYSIS shaped, std::size_t at, std::size_t count,
+                           int& x) const {
+  if (at > count || count == 0)
+    return false;
+  // Before a character at its leading edge, and at the end of the stretch at the trailing edge
+  // of its last character.
+  return SUCCEEDED(at < count ? ScriptStringCPtoX(shaped, static_cast<int>(at), FALSE, &x)
+                              : ScriptStringCPtoX(shaped, static_cast<int>(count) - 1, TRUE, &x));
 }
 
 void Win32LineEdit::MeasureFont() {
@@ -929,11 +1042,7 @@ int Win32LineEdit::XOf(std::size_t position) const {
     std::size_t count = 0;
     if (SCRIPT_STRING_ANALYSIS shaped = ShapeInSight(count)) {
       int x = 0;
-      const std::size_t at = position - m_first;
-      const bool found =
-          at <= count &&
-          SUCCEEDED(at < count ? ScriptStringCPtoX(shaped, static_cast<int>(at), FALSE, &x)
-                               : ScriptStringCPtoX(shaped, static_cast<int>(count) - 1, TRUE, &x));
+      const bool found = CaretX(shaped, position - m_first, count, x);
       ScriptStringFree(&shaped);
       if (found)
         return TextArea().left + x;
@@ -948,28 +1057,60 @@ int Win32LineEdit::XOf(std::size_t position) const {
 }
 
 void Win32LineEdit::EnsureCursorVisible() {
-  const RECT area = TextArea();
   const std::size_t cursor = cursorPosition();
   if (cursor < m_first) {
     m_first = cursor;
     return;
   }
-  // Measure back from the cursor only as far as the field is wide, a whole character at a
-  // time.
-  int room = static_cast<int>(area.right - area.left) - 1;
-  std::size_t first = cursor;
-  while (first > m_first) {
-    const auto previous = std::max(m_first, static_cast<std::size_t>(m_model.previousCharacter(
-                                                static_cast<TextIndex>(first))));
-    int width = 0;
-    for (std::size_t j = previous; j < first; ++j)
-      width += CharWidth(j);
-    if (room - width < 0)
-      break;
-    room -= width;
-    first = previous;
+  HDC dc = GetDC(m_window);
+  if (!dc)
+    return;
+  HGDIOBJ old = m_font ? SelectObject(dc, m_font) : nullptr;
+  // Scrolled only when the cursor is out of sight; then as little as it takes, measured back
+  // from the cursor by the shaped widths, a whole character at a time.
+  if (!CursorInSight(dc)) {
+    const int room = Room();
+    const auto previous = [&](std::size_t at) {
+      return std::max(
+          m_first, static_cast<std::size_t>(m_model.previousCharacter(static_cast<TextIndex>(at))));
+    };
+    // A first guess of how far back to shape from the font's own widths, twice the room.
+    std::size_t from = cursor;
+    for (int x = 0; from > m_first && x < 2 * room + 64;) {
+      const std::size_t before = previous(from);
+      for (std::size_t j = before; j < from; ++j)
+        x += CharWidth(j);
+      from = before;
+    }
+    std::vector<int> widths;
+    std::size_t first = cursor;
+    while (ShapedWidths(dc, from, cursor, widths)) {
+      int used = 0;
+      first = cursor;
+      while (first > from) {
+        const std::size_t before = std::max(from, previous(first));
+        int width = 0;
+        for (std::size_t j = before; j < first; ++j)
+          width += widths[j - from];
+        if (used + width > room - 1)
+          break;
+        used += width;
+        first = before;
+      }
+      if (first > from || from == m_first)
+        break;
+      // The guess fell short: twice as far back.
+      for (std::size_t more = cursor - from; more > 0 && from > m_first; --more)
+        from = previous(from);
+    }
+    m_first = std::min(first, cursor);
+    // The stretch shaped as a whole may be a little wider than its pieces were.
+    while (m_first < cursor && !CursorInSight(dc))
+      m_first = static_cast<std::size_t>(m_model.nextCharacter(static_cast<TextIndex>(m_first)));
   }
-  m_first = first;
+  if (old)
+    SelectObject(dc, old);
+  ReleaseDC(m_window, dc);
 }
 
 void Win32LineEdit::Autoscroll() {

@@ -14,6 +14,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 namespace fw {
 
@@ -77,15 +78,31 @@ private:
   bool PaintFrame(HRGN region);
   void RepaintFrame();
   RECT TextArea() const;
-  // The characters in sight, from the first to the one that reaches past the right edge,
-  // shaped in dc as the system's field shapes its line: in the line's direction, with glyphs
-  // of other fonts where the field's has none. count is how many units; nullptr for none.
+  // Units [first, end) shaped in dc as the system's field shapes its line: in the line's
+  // direction, with glyphs of other fonts where the field's has none; nullptr for none.
+  SCRIPT_STRING_ANALYSIS Shape(HDC dc, std::size_t first, std::size_t end) const;
+  // The advance of each unit of [first, end) as shaped; false when it could not be shaped.
+  bool ShapedWidths(HDC dc, std::size_t first, std::size_t end, std::vector<int>& widths) const;
+  // How many pixels wide the line in sight is.
+  int Room() const;
+  // Where a stretch from first ends, by the shaped widths: filling, with the whole character
+  // that reaches past the right edge; fitting, with the last one that ends inside the field.
+  std::size_t StretchEnd(HDC dc, std::size_t first, bool fitting) const;
+  // The characters in sight, from the first to the one that reaches past the right edge (or
+  // the last that fits, when the cursor would otherwise be out of sight), shaped in dc. count
+  // is how many units; nullptr for none.
   SCRIPT_STRING_ANALYSIS ShapeInSight(HDC dc, std::size_t& count) const;
   // The same in the field's font on a screen context of its own.
   SCRIPT_STRING_ANALYSIS ShapeInSight(std::size_t& count) const;
+  // Whether the cursor is drawn inside the field with the first character in sight as it is.
+  bool CursorInSight(HDC dc) const;
+  // The offset of the position at in the shaped stretch in sight of count units; false when it
+  // has none.
+  bool CaretX(SCRIPT_STRING_ANALYSIS shaped, std::size_t at, std::size_t count, int& x) const;
   void MeasureFont();
-  // The width of the unit at index as drawn; control characters show as blanks, and the
-  // second half of a surrogate pair has none of its own.
+  // The width of the unit at index in the field's own font, without shaping or fallback: a
+  // first guess of how far to shape, and the measure past the stretch in sight. Control
+  // characters show as blanks, and the second half of a surrogate pair has none of its own.
   int CharWidth(std::size_t index) const;
   std::size_t PositionAt(int x) const;
   int XOf(std::size_t position) const;

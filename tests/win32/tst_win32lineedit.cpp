@@ -928,6 +928,15 @@ HWND StockFieldBelow(const Script& script) {
   return stock;
 }
 
+// Gives the field and the stock field text. The field paints it before the stock field takes
+// it: Wine's Uniscribe, shaping with fallback fonts for the first time in two threads at once
+// (the dialog's and the test's, which owns the stock field), now and then never returns.
+void SetTexts(HWND field, HWND stock, const std::wstring& text) {
+  SendMessageW(field, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
+  RedrawWindow(field, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+  SendMessageW(stock, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
+}
+
 struct LookRow {
   const char* name;
   std::wstring text;
@@ -950,8 +959,7 @@ TEST_P(BesideTheStockLook, FrameAndTextAgree) {
     HWND field = script.field();
     HWND stock = StockFieldBelow(script);
     themeActive = IsThemeActive() != FALSE;
-    SendMessageW(field, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(row.text.c_str()));
-    SendMessageW(stock, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(row.text.c_str()));
+    SetTexts(field, stock, row.text);
     EnableWindow(field, row.enabled);
     EnableWindow(stock, row.enabled);
     // The button has the focus: neither field shows a caret or a selection.
@@ -987,7 +995,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(LookRow{"themedDigits", L"12,345,6", true}, LookRow{"themedEmpty", L"", true},
                     LookRow{"emoji", L"1,\U0001F600,2", true},
                     LookRow{"arabic", L"\u0633\u0644\u0627\u0645 \u0661\u0662,3", true},
-                    LookRow{"themedDisabled", L"1,2,3", false}),
+                    LookRow{"themedDisabled", L"1,2,3", false},
+                    LookRow{"accent", L"1,e\u0301,2", true}),
     [](const testing::TestParamInfo<LookRow>& look) { return std::string(look.param.name); });
 
 struct ShapeRow {
@@ -1022,8 +1031,7 @@ TEST_P(BesideTheStockCaret, PositionsAndClicksAgree) {
   RunDialog(dialog, [&](const Script& script) {
     HWND field = script.field();
     HWND stock = StockFieldBelow(script);
-    SendMessageW(field, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(row.text.c_str()));
-    SendMessageW(stock, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(row.text.c_str()));
+    SetTexts(field, stock, row.text);
     int left = 0x7FFF;
     int right = 0;
     for (std::size_t i = 1; i <= row.text.size(); ++i) {
@@ -1081,8 +1089,77 @@ INSTANTIATE_TEST_SUITE_P(
     Win32LineEdit, BesideTheStockCaret,
     testing::Values(ShapeRow{"digits", L"12,345,6"}, ShapeRow{"emoji", L"1,\U0001F600,2"},
                     ShapeRow{"arabic", L"\u0633\u0644\u0627\u0645 \u0661\u0662,3"},
+                    ShapeRow{"hebrew", L"\u05E9\u05DC\u05D5\u05DD"},
+                    ShapeRow{"mixed", L"1,2 \u05E9\u05DC\u05D5\u05DD 3"},
+                    ShapeRow{"hebrewDigits", L"\u05E9\u05DC\u05D5\u05DD 12,345"},
                     ShapeRow{"accent", L"1,e\u0301,2"}),
     [](const testing::TestParamInfo<ShapeRow>& shape) { return std::string(shape.param.name); });
+
+struct LongLineRow {
+  const char* name;
+  std::wstring piece;
+};
+void PrintTo(const LongLineRow& row, std::ostream* out) {
+  *out << row.name;
+}
+
+class LongLine : public testing::TestWithParam<LongLineRow> {};
+
+// A line many times the field's width, of right-to-left words, digits and commas: wherever the
+// cursor goes, by the keys or placed, it is drawn inside the field, and the text in sight
+// reaches the right edge while more of it follows.
+TEST_P(LongLine, CursorStaysInSight) {
+  const LongLineRow& row = GetParam();
+  std::wstring order;
+  while (order.size() < 300)
+    order += row.piece;
+  CTallyDlg dialog;
+  std::vector<std::string> outside;
+  RunDialog(dialog, [&](const Script& script) {
+    HWND field = script.field();
+    SendMessageW(field, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(order.c_str()));
+    RECT client{};
+    GetClientRect(field, &client);
+    const auto check = [&](const char* how) {
+      const DWORD at = SelectionOf(field).end;
+      const LRESULT place = SendMessageW(field, EM_POSFROMCHAR, at, 0);
+      const int x = static_cast<short>(LOWORD(place));
+      if ((place == -1 || x < 0 || x >= client.right) && outside.size() < 8)
+        outside.push_back(std::string(how) + " " + std::to_string(at) + ": " +
+                          (place == -1 ? std::string("none") : std::to_string(x)));
+    };
+    // Left and Right go the line's way, so that one of the walks goes through the text from
+    // its start to its end and the other back.
+    for (const UINT key : {UINT{VK_LEFT}, UINT{VK_RIGHT}}) {
+      Select(field, 0, 0);
+      for (std::size_t i = 0; i <= order.size(); ++i) {
+        Press(script, {Down(key)});
+        check(key == VK_LEFT ? "left to" : "right to");
+      }
+      Select(field, static_cast<DWORD>(order.size()), static_cast<DWORD>(order.size()));
+      for (std::size_t i = 0; i <= order.size(); ++i) {
+        Press(script, {Down(key)});
+        check(key == VK_LEFT ? "left back to" : "right back to");
+      }
+    }
+    for (std::size_t i = 0; i <= order.size(); i += 7) {
+      Select(field, static_cast<DWORD>(i), static_cast<DWORD>(i));
+      check("placed at");
+    }
+  });
+  std::string all;
+  for (const std::string& one : outside)
+    all += one + "; ";
+  EXPECT_EQ(all, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Win32LineEdit, LongLine,
+    testing::Values(LongLineRow{"mixed", L"1,2 \u05E9\u05DC\u05D5\u05DD 3 "},
+                    LongLineRow{"hebrewWords",
+                                L"\u05E9\u05DC\u05D5\u05DD \u05E2\u05D5\u05DC\u05DD "},
+                    LongLineRow{"arabicDigits", L"\u0633\u0644\u0627\u0645 \u0661\u0662,3,"}),
+    [](const testing::TestParamInfo<LongLineRow>& line) { return std::string(line.param.name); });
 
 } // namespace
 
