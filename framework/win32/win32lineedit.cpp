@@ -920,8 +920,21 @@ bool Win32LineEdit::CaretX(SCRIPT_STRING_ANALYSIS shaped, std::size_t at, std::s
                            int& x) const {
   if (at > count || count == 0)
     return false;
-  // Before a character at its leading edge, and at the end of the stretch at the trailing edge
-  // of its last character.
+  // The start and the end of the text are the two ends of the line, left and right, as the
+  // system's field has them whatever the direction of the characters there.
+  if (at == 0 && m_first == 0) {
+    x = 0;
+    return true;
+  }
+  if (at == count && m_first + count == static_cast<std::size_t>(m_model.text().size())) {
+    const SIZE* extent = ScriptString_pSize(shaped);
+    if (!extent)
+      return false;
+    x = extent->cx;
+    return true;
+  }
+  // Elsewhere before a character at its leading edge, and at the end of the stretch at the
+  // trailing edge of its last character.
   return SUCCEEDED(at < count ? ScriptStringCPtoX(shaped, static_cast<int>(at), FALSE, &x)
                               : ScriptStringCPtoX(shaped, static_cast<int>(count) - 1, TRUE, &x));
 }

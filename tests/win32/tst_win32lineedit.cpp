@@ -999,6 +999,86 @@ INSTANTIATE_TEST_SUITE_P(
                     LookRow{"accent", L"1,e\u0301,2", true}),
     [](const testing::TestParamInfo<LookRow>& look) { return std::string(look.param.name); });
 
+struct SelectionRow {
+  const char* name;
+  std::wstring text;
+  DWORD anchor;
+  DWORD cursor;
+};
+void PrintTo(const SelectionRow& row, std::ostream* out) {
+  *out << row.name;
+}
+
+class BesideTheStockSelection : public testing::TestWithParam<SelectionRow> {};
+
+// With the focus and a selection, the highlighted runs and the text agree pixel by pixel with
+// the system's field, and the caret stands where the system's does. The caret blinks, so its
+// columns are left out of the pixels and compared by place.
+TEST_P(BesideTheStockSelection, HighlightAndCaretAgree) {
+  const SelectionRow& row = GetParam();
+  CTallyDlg dialog;
+  std::string pixels;
+  LONG caretOurs = -1, caretStock = -2;
+  RunDialog(dialog, [&](const Script& script) {
+    HWND field = script.field();
+    HWND stock = StockFieldBelow(script);
+    const DWORD ui = GetWindowThreadProcessId(script.dialog(), nullptr);
+    AttachThreadInput(GetCurrentThreadId(), ui, TRUE);
+    Shot shots[2];
+    LONG carets[2] = {};
+    LONG clientLeft = 0;
+    HWND fields[2] = {field, stock};
+    for (int k = 0; k < 2; ++k) {
+      SendMessageW(fields[k], WM_SETTEXT, 0, reinterpret_cast<LPARAM>(row.text.c_str()));
+      SetFocus(fields[k]);
+      Select(fields[k], row.anchor, row.cursor);
+      shots[k] = ShotOf(fields[k]);
+      GUITHREADINFO info{};
+      info.cbSize = sizeof(info);
+      GetGUIThreadInfo(ui, &info);
+      carets[k] = info.hwndCaret == fields[k] ? info.rcCaret.left : -1;
+      RECT window{};
+      GetWindowRect(fields[k], &window);
+      POINT origin{0, 0};
+      ClientToScreen(fields[k], &origin);
+      clientLeft = origin.x - window.left;
+    }
+    SetFocus(script.button());
+    AttachThreadInput(GetCurrentThreadId(), ui, FALSE);
+    caretOurs = carets[0];
+    caretStock = carets[1];
+    // The caret's columns, in either field, show the background in both.
+    for (Shot& shot : shots) {
+      for (LONG caret : carets) {
+        for (LONG x = clientLeft + caret - 1; x <= clientLeft + caret + 1; ++x) {
+          if (caret < 0 || x < 0 || x >= shot.width)
+            continue;
+          for (int y = 0; y < shot.height; ++y)
+            shot.pixels[static_cast<std::size_t>(y * shot.width + x)] = 0;
+        }
+      }
+    }
+    pixels = Differences(shots[0], shots[1]);
+    DestroyWindow(stock);
+  });
+  EXPECT_EQ(caretOurs, caretStock);
+  EXPECT_EQ(pixels, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Win32LineEdit, BesideTheStockSelection,
+    testing::Values(SelectionRow{"digits", L"12,345,6", 1, 5},
+                    SelectionRow{"intoHebrew", L"1,2 \u05E9\u05DC\u05D5\u05DD 3", 2, 6},
+                    SelectionRow{"insideHebrew", L"1,2 \u05E9\u05DC\u05D5\u05DD 3", 7, 5},
+                    SelectionRow{"outOfHebrew", L"1,2 \u05E9\u05DC\u05D5\u05DD 3", 6, 10},
+                    SelectionRow{"arabicDigits", L"\u0633\u0644\u0627\u0645 \u0661\u0662,3", 3, 8},
+                    SelectionRow{"emoji", L"1,\U0001F600,2", 1, 4},
+                    SelectionRow{"toHebrewStart", L"\u05E9\u05DC\u05D5\u05DD 12", 2, 0},
+                    SelectionRow{"toEndAfterDigits", L"\u05E9\u05DC\u05D5\u05DD 12", 1, 7}),
+    [](const testing::TestParamInfo<SelectionRow>& selection) {
+      return std::string(selection.param.name);
+    });
+
 struct ShapeRow {
   const char* name;
   std::wstring text;
@@ -1017,13 +1097,12 @@ bool Inside(const std::wstring& text, std::size_t at) {
   return (text[at] >= 0xDC00 && text[at] < 0xE000) || (text[at] >= 0x0300 && text[at] < 0x0370);
 }
 
-// The cursor stands where the system's field puts it before each character, and a click on
-// the line puts it where a click there puts the system's field's. Three things of Wine's field
-// are left out: it answers the line's left end for the position before the first character
-// whatever the direction, it puts a click at either end of a right-to-left run at the start
-// of the text, and it stops inside a character of several units (between the halves of a
-// character outside the Basic Multilingual Plane, or between a letter and its accent), where
-// this field keeps whole characters and goes to the end of the character nearer the click.
+// The cursor stands where the system's field puts it before each character (the start of the
+// text at the line's left end whatever the direction, as there), and a click on the line puts
+// it where a click there puts the system's field's. One thing of Wine's field is left out: it
+// stops inside a character of several units (between the halves of a character outside the
+// Basic Multilingual Plane, or between a letter and its accent), where this field keeps whole
+// characters and goes to the end of the character nearer the click.
 TEST_P(BesideTheStockCaret, PositionsAndClicksAgree) {
   const ShapeRow& row = GetParam();
   CTallyDlg dialog;
@@ -1034,7 +1113,7 @@ TEST_P(BesideTheStockCaret, PositionsAndClicksAgree) {
     SetTexts(field, stock, row.text);
     int left = 0x7FFF;
     int right = 0;
-    for (std::size_t i = 1; i <= row.text.size(); ++i) {
+    for (std::size_t i = 0; i <= row.text.size(); ++i) {
       const LRESULT theirs = SendMessageW(stock, EM_POSFROMCHAR, i, 0);
       const LRESULT ours = SendMessageW(field, EM_POSFROMCHAR, i, 0);
       if (theirs == -1)
