@@ -12,54 +12,26 @@ import time
 import gi
 
 gi.require_version("Atspi", "2.0")
-from gi.repository import Atspi, Gio, GLib  # noqa: E402
+from gi.repository import Atspi  # noqa: E402
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, "tests",
+                                "support"))
+from atspiclient import (application_of, enable_accessibility, find_all, key,  # noqa: E402
+                         poll, pump)
 
 PROGRAM = os.environ["VELMORA_PROGRAM"]
 MICE = int(os.environ.get("VELMORA_MICE", "10000000"))
 TIMEOUT = 90.0
 
 
-def pump(seconds):
-    context = GLib.MainContext.default()
-    end = time.monotonic() + seconds
-    while True:
-        while context.iteration(False):
-            pass
-        if time.monotonic() >= end:
-            return
-        time.sleep(0.01)
-
-
 def wait_for(condition, timeout=TIMEOUT):
-    end = time.monotonic() + timeout
-    while time.monotonic() < end:
-        pump(0.02)
-        try:
-            value = condition()
-        except GLib.Error:
-            continue
-        if value:
-            return value
-    return None
-
-
-def children(accessible):
-    found = (accessible.get_child_at_index(i) for i in range(accessible.get_child_count()))
-    return [child for child in found if child is not None]
+    """A step's condition, or None when it did not come within the time: a step not done."""
+    return poll(condition, timeout)
 
 
 def find(accessible, role):
-    if accessible.get_role_name() == role:
-        return accessible
-    for child in children(accessible):
-        found = find(child, role)
-        if found:
-            return found
-    return None
-
-
-def key(keys):
-    subprocess.run(["xdotool", "key", "--clearmodifiers"] + keys.split(), check=True)
+    found = find_all(accessible, role)
+    return found[0] if found else None
 
 
 def status_kib(pid, field):
@@ -80,8 +52,7 @@ class Run:
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         self.process = subprocess.Popen([PROGRAM], env=env, stderr=subprocess.DEVNULL)
         self.pid = self.process.pid
-        app = wait_for(lambda: next((a for a in children(Atspi.get_desktop(0))
-                                     if a.get_process_id() == self.pid), None), 30)
+        app = wait_for(lambda: application_of(self.pid), 30)
         self.field = find(app, "text")
         wait_for(lambda: self.field.get_state_set().contains(Atspi.StateType.FOCUSED))
         pump(0.3)
@@ -115,14 +86,6 @@ class Run:
         if self.process.poll() is None:
             self.process.kill()
         self.process.wait()
-
-
-def enable_accessibility():
-    bus = Gio.bus_get_sync(Gio.BusType.SESSION, None)
-    bus.call_sync("org.a11y.Bus", "/org/a11y/bus", "org.freedesktop.DBus.Properties", "Set",
-                  GLib.Variant("(ssv)", ("org.a11y.Status", "ScreenReaderEnabled",
-                                         GLib.Variant("b", True))),
-                  None, Gio.DBusCallFlags.NONE, 5000, None)
 
 
 def main():
