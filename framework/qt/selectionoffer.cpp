@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <algorithm>
+#include <memory>
 #include <new>
 #include <string>
 
@@ -114,11 +115,14 @@ Utf16Text SelectionOffer::Text() const {
     const Utf16Text& source = Live(piece) ? m_model->text() : piece.held;
     return source.mid(piece.from, piece.to - piece.from);
   }
-  std::u16string joined;
-  joined.reserve(static_cast<std::size_t>(size()));
+  // Joined once, in the block the text then reads, so that the selection is not copied twice.
+  auto joined = std::make_shared<std::u16string>();
+  joined->reserve(static_cast<std::size_t>(size()));
   for (const Piece& piece : m_pieces)
-    joined += View(piece);
-  return Utf16Text(joined);
+    *joined += View(piece);
+  const char16_t* const data = joined->data();
+  const auto units = static_cast<TextIndex>(joined->size());
+  return Utf16Text::Lend(data, units, std::move(joined));
 }
 
 qsizetype SelectionOffer::size() const {
