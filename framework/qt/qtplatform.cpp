@@ -196,6 +196,8 @@ public:
       return;
     if (QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
       QOpenGLContext::supportsThreadedOpenGL();
+    // Qt's own threads are running by now, and glibc does not guard the environment against a
+    // getenv on another thread; so the variable goes at once, before the program's work begins.
     unsetenv(kVendorFiles);
     m_named = false;
   }
@@ -236,7 +238,11 @@ private:
 // reserve given back already, and needs no loan.
 class FirstBufferLoan : public QObject {
 public:
-  explicit FirstBufferLoan(QWidget& box) : m_box(box) { m_box.installEventFilter(this); }
+  explicit FirstBufferLoan(QWidget& box) : m_box(box) {
+    // Only Qt's Wayland plugin needs it; under X a first paint has no such buffer to map.
+    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+      m_box.installEventFilter(this);
+  }
   ~FirstBufferLoan() override {
     if (m_lent)
       TakeMemoryReserve();
