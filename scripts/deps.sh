@@ -11,7 +11,7 @@ for need in "$@"; do
     test) packages+=(libgtest-dev libbenchmark-dev clang libclang-rt-14-dev clang-format
                      fonts-dejavu-core dpkg-dev file desktop-file-utils appstream lintian xvfb xauth
                      xdotool openbox xclip dbus-daemon at-spi2-core python3-gi gir1.2-atspi-2.0
-                     valgrind weston qt6-wayland x11-utils wl-clipboard) ;;
+                     valgrind weston qt6-wayland x11-utils wl-clipboard libegl-mesa0) ;;
     windows) packages+=(cmake ninja-build g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
                         googletest wine64 fonts-wine xvfb xauth) ;;
     bench) packages+=(xvfb xauth xdotool openbox xclip bc weston qt6-wayland wl-clipboard dbus-daemon

@@ -18,7 +18,8 @@ fail() {
   exit 1
 }
 
-mesa_vendor=$(ls /usr/share/glvnd/egl_vendor.d/*mesa*.json | head -n 1)
+mesa_vendor=$(ls /usr/share/glvnd/egl_vendor.d/*mesa*.json 2>/dev/null | head -n 1 || true)
+[ -n "$mesa_vendor" ] || fail "no EGL vendor of Mesa is installed (libegl-mesa0)"
 # The program alone, without the library in its place, and with its description alone.
 mkdir -p "$work/alone/bin" "$work/described/bin" "$work/described/libexec/velmora"
 cp "$program" "$work/alone/bin/"
