@@ -2,7 +2,9 @@
 // of the upper half is Latin-1.
 #include "ansi.h"
 
+#include <algorithm>
 #include <array>
+#include <cstring>
 
 namespace fw {
 
@@ -36,6 +38,14 @@ bool IsLowSurrogate(char16_t unit) {
   return unit >= 0xDC00 && unit <= 0xDFFF;
 }
 
+// The first of foreign (in ascending index) at or after offset.
+std::span<const ForeignCharacter>::iterator FirstFrom(std::span<const ForeignCharacter> foreign,
+                                                      std::size_t offset) {
+  return std::lower_bound(
+      foreign.begin(), foreign.end(), offset,
+      [](const ForeignCharacter& character, std::size_t at) { return character.index < at; });
+}
+
 } // namespace
 
 void AnsiToUtf16(std::string_view ansi, char16_t* out) {
@@ -50,26 +60,56 @@ std::u16string AnsiToUtf16(std::string_view ansi) {
 }
 
 std::u16string AnsiToUtf16(std::string_view ansi, std::span<const ForeignCharacter> foreign) {
+  std::u16string text(Utf16Size(ansi, 0, foreign), u'\0');
+  WriteUtf16(ansi, 0, foreign, false, text.data());
+  return text;
+}
+
+std::size_t Utf16Size(std::string_view ansi, std::size_t offset,
+                      std::span<const ForeignCharacter> foreign, bool crlf) {
   std::size_t size = ansi.size();
-  for (const ForeignCharacter& character : foreign)
-    size += character.codePoint > 0xFFFF ? 1 : 0;
-  std::u16string text(size, u'\0');
-  char16_t* out = text.data();
+  if (crlf)
+    size += static_cast<std::size_t>(std::count(ansi.begin(), ansi.end(), '\n'));
+  for (auto next = FirstFrom(foreign, offset);
+       next != foreign.end() && next->index - offset < ansi.size(); ++next)
+    if (next->codePoint > 0xFFFF)
+      ++size; // a surrogate pair for its one byte
+  return size;
+}
+
+char16_t* WriteUtf16(std::string_view ansi, std::size_t offset,
+                     std::span<const ForeignCharacter> foreign, bool crlf, char16_t* out) {
   std::size_t from = 0;
-  for (const ForeignCharacter& character : foreign) {
-    AnsiToUtf16(ansi.substr(from, character.index - from), out);
-    out += character.index - from;
-    if (character.codePoint > 0xFFFF) {
-      const char32_t above = character.codePoint - 0x10000;
+  const auto plain = [&](std::size_t to) {
+    // A run without foreign characters, a line at a time.
+    while (from < to) {
+      const void* feed = crlf ? std::memchr(ansi.data() + from, '\n', to - from) : nullptr;
+      const std::size_t end =
+          feed ? static_cast<std::size_t>(static_cast<const char*>(feed) - ansi.data()) : to;
+      AnsiToUtf16(ansi.substr(from, end - from), out);
+      out += end - from;
+      from = end;
+      if (feed) {
+        *out++ = u'\r';
+        *out++ = u'\n';
+        ++from;
+      }
+    }
+  };
+  for (auto next = FirstFrom(foreign, offset);
+       next != foreign.end() && next->index - offset < ansi.size(); ++next) {
+    plain(next->index - offset);
+    if (next->codePoint > 0xFFFF) {
+      const char32_t above = next->codePoint - 0x10000;
       *out++ = static_cast<char16_t>(0xD800 + (above >> 10));
       *out++ = static_cast<char16_t>(0xDC00 + (above & 0x3FF));
     } else {
-      *out++ = static_cast<char16_t>(character.codePoint);
+      *out++ = static_cast<char16_t>(next->codePoint);
     }
-    from = character.index + 1;
+    ++from;
   }
-  AnsiToUtf16(ansi.substr(from), out);
-  return text;
+  plain(ansi.size());
+  return out;
 }
 
 std::string Utf16ToAnsi(std::u16string_view text, std::vector<ForeignCharacter>* foreign) {

@@ -30,6 +30,17 @@ std::u16string AnsiToUtf16(std::string_view ansi);
 // As above, with each foreign character (in ascending index) in place of its byte.
 std::u16string AnsiToUtf16(std::string_view ansi, std::span<const ForeignCharacter> foreign);
 
+// How many UTF-16 units WriteUtf16 writes for the same arguments.
+std::size_t Utf16Size(std::string_view ansi, std::size_t offset,
+                      std::span<const ForeignCharacter> foreign, bool crlf = false);
+
+// Writes ansi, the stretch of a text that starts at byte offset, as UTF-16 into out, which has
+// room for Utf16Size() units: each foreign character of the whole text (in ascending index)
+// whose index falls in the stretch in its byte's place and, with crlf, each line feed as CR LF.
+// Returns the end of what it wrote.
+char16_t* WriteUtf16(std::string_view ansi, std::size_t offset,
+                     std::span<const ForeignCharacter> foreign, bool crlf, char16_t* out);
+
 // One byte per character; a character outside Windows-1252, a surrogate pair included, becomes
 // kUnmappableAnsi, so that positions in the text stay the same. When foreign is given, each such
 // character is appended to it in the order of the text.

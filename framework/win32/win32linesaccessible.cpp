@@ -11,62 +11,11 @@
 #include <algorithm>
 #include <climits>
 #include <cstddef>
-#include <cstring>
 #include <new>
-#include <utility>
 
 namespace fw {
 
 namespace {
-
-// The UTF-16 units of code point.
-std::size_t UnitsOf(char32_t codePoint) {
-  return codePoint > 0xFFFF ? 2 : 1;
-}
-
-char16_t* WriteCodePoint(char32_t codePoint, char16_t* out) {
-  if (codePoint > 0xFFFF) {
-    const char32_t above = codePoint - 0x10000;
-    *out++ = static_cast<char16_t>(0xD800 + (above >> 10));
-    *out++ = static_cast<char16_t>(0xDC00 + (above & 0x3FF));
-  } else {
-    *out++ = static_cast<char16_t>(codePoint);
-  }
-  return out;
-}
-
-// Writes the bytes of text from offset on into out, with each foreign character whose index
-// falls in them in its byte's place and, with crlf, each line feed as CR LF; returns the end.
-char16_t* WriteUnits(std::string_view text, std::size_t offset,
-                     std::span<const ForeignCharacter> foreign, bool crlf, char16_t* out) {
-  auto next = std::lower_bound(
-      foreign.begin(), foreign.end(), offset,
-      [](const ForeignCharacter& character, std::size_t at) { return character.index < at; });
-  std::size_t from = 0;
-  const auto plain = [&](std::size_t to) {
-    // A run without foreign characters, a line at a time.
-    while (from < to) {
-      const void* feed = crlf ? std::memchr(text.data() + from, '\n', to - from) : nullptr;
-      const std::size_t end =
-          feed ? static_cast<std::size_t>(static_cast<const char*>(feed) - text.data()) : to;
-      AnsiToUtf16(text.substr(from, end - from), out);
-      out += end - from;
-      from = end;
-      if (feed) {
-        *out++ = u'\r';
-        *out++ = u'\n';
-        ++from;
-      }
-    }
-  };
-  for (; next != foreign.end() && next->index - offset < text.size(); ++next) {
-    plain(next->index - offset);
-    out = WriteCodePoint(next->codePoint, out);
-    ++from;
-  }
-  plain(text.size());
-  return out;
-}
 
 constexpr UINT_PTR kSubclassId = 1;
 
@@ -377,34 +326,6 @@ LRESULT CALLBACK ListProc(HWND list, UINT message, WPARAM wParam, LPARAM lParam,
 }
 
 } // namespace
-
-BoxLines::BoxLines(TextLines<char> lines, std::span<const ForeignCharacter> foreign)
-    : m_lines(std::move(lines)), m_foreign(foreign.begin(), foreign.end()) {}
-
-std::u16string BoxLines::operator[](std::size_t row) const {
-  const std::string_view line = m_lines[row];
-  const std::size_t offset = m_lines.start(row);
-  std::size_t units = line.size();
-  for (const ForeignCharacter& character : m_foreign)
-    if (character.index >= offset && character.index - offset < line.size())
-      units += UnitsOf(character.codePoint) - 1;
-  std::u16string text(units, u'\0');
-  WriteUnits(line, offset, m_foreign, false, text.data());
-  return text;
-}
-
-std::size_t BoxLines::CrlfSize() const {
-  const std::string_view text = m_lines.text();
-  std::size_t units =
-      text.size() + static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
-  for (const ForeignCharacter& character : m_foreign)
-    units += UnitsOf(character.codePoint) - 1;
-  return units;
-}
-
-void BoxLines::WriteCrlf(char16_t* out) const {
-  WriteUnits(m_lines.text(), 0, m_foreign, true, out);
-}
 
 void ExposeLines(HWND list, const BoxLines& lines, const std::u16string& name) {
   auto* accessible = new (std::nothrow) LinesAccessible(list, lines, name);
