@@ -429,11 +429,17 @@ void LineEditModel::redo() {
 void LineEditModel::Step(std::vector<Edit>& from, std::vector<Edit>& to, bool forward) {
   if (from.empty())
     return;
-  // Room first, so that nothing can fail once the text has changed.
+  // Room first, and the side of the edit that is in the text read from it (shared when it is
+  // the whole text), so that nothing can fail once the text has changed.
   to.reserve(to.size() + 1);
+  Edit& edit = from.back();
+  Utf16Text& present = forward ? edit.removed : edit.inserted;
+  present = m_text.mid(edit.position, forward ? edit.removedSize : edit.insertedSize);
   // What undo selects again becomes the primary selection, as when the user selects it.
-  Apply(from.back(), forward, true);
-  to.push_back(std::move(from.back()));
+  Apply(edit, forward, true);
+  // The other side is in the text now.
+  (forward ? edit.inserted : edit.removed) = Utf16Text();
+  to.push_back(std::move(edit));
   from.pop_back();
   m_lastKind = Kind::Other;
 }
@@ -441,8 +447,14 @@ void LineEditModel::Step(std::vector<Edit>& from, std::vector<Edit>& to, bool fo
 void LineEditModel::Replace(TextIndex from, TextIndex to, const Utf16Text& text, Kind kind,
                             TextIndex anchorBefore, TextIndex cursorBefore) {
   // Memory may run out anywhere before the text changes, which leaves everything as it was.
-  Edit edit{from, m_text.mid(from, to - from), text, anchorBefore < 0 ? m_anchor : anchorBefore,
+  Edit edit{from,
+            m_text.mid(from, to - from),
+            text,
+            0,
+            text.size(),
+            anchorBefore < 0 ? m_anchor : anchorBefore,
             cursorBefore < 0 ? m_cursor : cursorBefore};
+  edit.removedSize = edit.removed.size();
   if (edit.removed.empty() && edit.inserted.empty())
     return;
   // A run of typing, of Backspace or of Delete without a move between goes on one undo step,
@@ -456,41 +468,44 @@ void LineEditModel::Replace(TextIndex from, TextIndex to, const Utf16Text& text,
                    : &m_undo.back();
   bool extends = false;
   if (last) {
-    const TextIndex lastEnd = last->position + last->inserted.size();
+    const TextIndex lastEnd = last->position + last->insertedSize;
     switch (kind) {
     case Kind::Typing:
       extends = edit.removed.empty() && lastEnd == from && !startsUndoStep(text);
       break;
     case Kind::Backspacing:
-      extends = last->inserted.empty() && to == last->position;
+      extends = last->insertedSize == 0 && to == last->position;
       break;
     case Kind::Deleting:
-      extends = last->inserted.empty() && from == last->position;
+      extends = last->insertedSize == 0 && from == last->position;
       break;
     case Kind::Other:
     case Kind::SelectionTaken:
       break;
     }
   }
-  // The joined text is made before anything changes.
+  // The joined text is made before anything changes; typing on a step only makes what it put
+  // in longer, which is read from the text when it is undone.
   Utf16Text joined;
   if (extends) {
-    if (kind == Kind::Typing)
-      joined = last->inserted + text;
-    else
-      joined =
-          kind == Kind::Backspacing ? edit.removed + last->removed : last->removed + edit.removed;
+    if (kind == Kind::Backspacing)
+      joined = edit.removed + last->removed;
+    else if (kind == Kind::Deleting)
+      joined = last->removed + edit.removed;
   } else {
     m_undo.reserve(m_undo.size() + 1);
   }
   Apply(edit, true);
   m_redo.clear();
   if (!extends) {
+    // What it put in is in the text now.
+    edit.inserted = Utf16Text();
     m_undo.push_back(std::move(edit));
   } else if (kind == Kind::Typing) {
-    last->inserted = std::move(joined);
+    last->insertedSize += edit.insertedSize;
   } else {
     last->removed = std::move(joined);
+    last->removedSize = last->removed.size();
     last->position = std::min(last->position, from);
   }
   m_lastKind = kind;

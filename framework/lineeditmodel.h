@@ -148,12 +148,18 @@ private:
   // Other is an edit of its own, such as a paste; SelectionTaken a selection taken out, which
   // the run of typing or deleting that follows joins.
   enum class Kind { Other, Typing, Backspacing, Deleting, SelectionTaken };
-  // One edit: at position, removed was taken out and inserted put in; undoing it puts the
-  // anchor and cursor back where they were before.
+  // One edit: at position, removedSize units were taken out and insertedSize put in; undoing
+  // it puts the anchor and cursor back where they were before. An edit holds only the side
+  // that is not in the text: on the undo list what it took out, on the redo list what it put
+  // in. The other side is read from the text when the edit is undone or redone, so that a
+  // huge pasted text is held by the field alone and the field edits it in place, instead of
+  // copying it all at the first key because the undo list shares it.
   struct Edit {
     TextIndex position;
     Utf16Text removed;
     Utf16Text inserted;
+    TextIndex removedSize;
+    TextIndex insertedSize;
     TextIndex anchorBefore;
     TextIndex cursorBefore;
   };

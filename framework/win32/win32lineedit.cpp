@@ -15,7 +15,6 @@
 #include <algorithm>
 #include <cstring>
 #include <cwchar>
-#include <memory>
 #include <new>
 #include <optional>
 #include <vector>
@@ -37,6 +36,14 @@ bool IsDown(int key) {
 
 std::u16string_view Units(std::wstring_view text) {
   return {reinterpret_cast<const char16_t*>(text.data()), text.size()};
+}
+
+// A copy of a text that the field takes as a whole, with room before and after it, so that the
+// first keys typed at either end go into that room instead of copying a huge text once more.
+Utf16Text Editable(std::wstring_view text) {
+  Utf16Text editable;
+  editable.insert(0, Units(text));
+  return editable;
 }
 
 // The context menu's commands, with the words of the system's German edit menu.
@@ -144,7 +151,7 @@ std::wstring Win32LineEdit::LabelText() const {
 void Win32LineEdit::ReplaceAll(std::wstring_view text) {
   CallHandler([&] {
     m_model.selectAll();
-    m_model.insert(Utf16Text(Units(text)));
+    m_model.insert(Editable(text));
   });
 }
 
@@ -158,7 +165,7 @@ LRESULT Win32LineEdit::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     CallHandler([&] {
       const std::wstring_view text = lParam ? reinterpret_cast<const wchar_t*>(lParam) : L"";
       m_first = 0;
-      m_model.setText(Utf16Text(Units(text)));
+      m_model.setText(Editable(text));
     });
     return TRUE;
   case WM_GETTEXT: {
@@ -479,11 +486,8 @@ void Win32LineEdit::Paste() {
           // Never past the block, even when the text in it has no end; unlocked also when
           // there is no memory for the copy. The copy is the one the field then holds.
           try {
-            auto copy = std::make_shared<std::wstring>();
-            copy->assign(locked, wcsnlen(locked, GlobalSize(data) / sizeof(wchar_t)));
-            const auto* units = reinterpret_cast<const char16_t*>(copy->data());
-            const auto size = static_cast<TextIndex>(copy->size());
-            offered = Utf16Text::Lend(units, size, std::move(copy));
+            offered = Editable(
+                std::wstring_view(locked, wcsnlen(locked, GlobalSize(data) / sizeof(wchar_t))));
           } catch (...) {
             GlobalUnlock(data);
             throw;

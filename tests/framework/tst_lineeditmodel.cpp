@@ -1,6 +1,7 @@
 // Tests of the edit model alone, without a window: whole-character steps, word moves, deletes,
 // undo, the edit menu's and the clipboard's rules and what each operation reports. They run in
 // both builds, each with its window system's answers to the model's questions about characters.
+#include "allocationhooks.h"
 #include "lineeditmodel.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <optional>
@@ -553,6 +555,80 @@ TEST(LineEditModelText, PastedTextIsHeldOnceByTheFieldAndItsUndo) {
   EXPECT_EQ(pasted.size(), 100000);
   EXPECT_EQ(pasted[pasted.size() - 1], u'7');
 }
+
+// The first edits after a huge text is pasted over all, with nobody else holding it: each step,
+// and undoing and redoing them, asks the heap for far less than the text, so none copies it.
+struct EditAfterPasteRow {
+  const char* name;
+  Operations operations;
+  // The text after them: the pasted text without dropFront and dropBack units at its ends,
+  // between front and back.
+  std::u16string front;
+  std::size_t dropFront;
+  std::size_t dropBack;
+  std::u16string back;
+};
+
+void PrintTo(const EditAfterPasteRow& row, std::ostream* out) {
+  *out << row.name;
+}
+
+class EditsAfterAHugePaste : public testing::TestWithParam<EditAfterPasteRow> {};
+
+TEST_P(EditsAfterAHugePaste, EditTheTextInPlace) {
+  const EditAfterPasteRow& row = GetParam();
+  std::u16string huge(1000002, u'7');
+  huge[0] = u'1';
+  huge[1] = u',';
+  LineEditModel model;
+  model.setText(Utf16Text(u"3,2,1"));
+  model.selectAll();
+  {
+    // Pasted as the fields take the clipboard's text: a copy with room at either end.
+    Utf16Text pasted;
+    pasted.insert(0, huge);
+    model.paste(pasted);
+  }
+  std::size_t most = 0;
+  const auto watched = [&](const std::function<void()>& step) {
+    ResetHeapPeak();
+    const std::size_t before = HeapInUse();
+    step();
+    most = std::max(most, HeapPeak() - before);
+  };
+  for (const std::u16string& operation : row.operations)
+    watched([&] { Play(model, operation); });
+  std::u16string expected = row.front;
+  expected.append(huge, row.dropFront, huge.size() - row.dropFront - row.dropBack);
+  expected.append(row.back);
+  EXPECT_TRUE(model.text() == expected);
+  // Undo goes back to the pasted text and then to the text before it; redo brings both back.
+  int undone = 0;
+  while (!(model.text() == huge) && model.canUndo() && undone < 10) {
+    watched([&] { model.undo(); });
+    ++undone;
+  }
+  EXPECT_TRUE(model.text() == huge);
+  watched([&] { model.undo(); });
+  EXPECT_EQ(Printable(model.text()), "3,2,1");
+  watched([&] { model.redo(); });
+  EXPECT_TRUE(model.text() == huge);
+  for (int i = 0; i < undone; ++i)
+    watched([&] { model.redo(); });
+  EXPECT_TRUE(model.text() == expected);
+  EXPECT_LT(most, huge.size() / 4);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    LineEditModelText, EditsAfterAHugePaste,
+    testing::Values(
+        EditAfterPasteRow{"typeAtEnd", {u"end", u"type:,", u"type:5"}, u"", 0, 0, u",5"},
+        EditAfterPasteRow{"typeAtStart", {u"home", u"type:5", u"type:,"}, u"5,", 0, 0, u""},
+        EditAfterPasteRow{"backspaceAtEnd", {u"end", u"backspace", u"backspace"}, u"", 0, 2, u""},
+        EditAfterPasteRow{"deleteAtStart", {u"home", u"delete"}, u"", 1, 0, u""},
+        // Undone and redone first, the paste is still the field's alone.
+        EditAfterPasteRow{"afterUndoAndRedo", {u"undo", u"redo", u"type:5"}, u"", 0, 0, u"5"}),
+    RowName<EditAfterPasteRow>);
 
 // A text in pages of its own, of which only the stretches near given places can be read: a
 // step that reads further, as one that scans the whole text does, stops the test there, however

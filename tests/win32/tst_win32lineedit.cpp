@@ -13,6 +13,7 @@
 #include <oleacc.h>
 #include <uxtheme.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -824,7 +825,8 @@ TEST_P(PasteThatRunsOutOfMemory, IsToldAndLeavesTheField) {
       if (GetParam().systems)
         FailNextGlobalAllocOf(bytes, GetModuleHandleW(L"user32.dll"));
       else
-        FailNextAllocationOfSize(bytes);
+        // The field's copy keeps room for half as much again as the text around it.
+        FailNextAllocationOfSize((pasted.size() + pasted.size() / 2) * sizeof(wchar_t));
       PostMessageW(script.field(), WM_CHAR, 0x16, 1);
     });
     after = TextOf(script.field());
@@ -1239,6 +1241,42 @@ INSTANTIATE_TEST_SUITE_P(
                                 L"\u05E9\u05DC\u05D5\u05DD \u05E2\u05D5\u05DC\u05DD "},
                     LongLineRow{"arabicDigits", L"\u0633\u0644\u0627\u0645 \u0661\u0662,3,"}),
     [](const testing::TestParamInfo<LongLineRow>& line) { return std::string(line.param.name); });
+
+// After a huge order is pasted, keys typed or taken back at either end of it, and undoing
+// them, work in the field's own copy of it: no step asks the heap for memory of its size, as
+// one that copied the text would.
+TEST(Win32LineEdit, KeysAfterAHugePasteCopyNothingOfIt) {
+  const std::string ascending = OrderText(OrderShape::Ascending, 100000);
+  const std::wstring order(ascending.begin(), ascending.end());
+  CTallyDlg dialog;
+  std::size_t most = 0;
+  std::wstring edited, undone;
+  RunDialog(dialog, [&](const Script& script) {
+    HWND field = script.field();
+    PutOnClipboard(order);
+    PostMessageW(field, WM_CHAR, 0x16, 1);
+    WaitFor([&] {
+      return static_cast<std::size_t>(GetWindowTextLengthW(field)) == order.size() ? field : HWND{};
+    });
+    const auto watched = [&](const std::function<void()>& step) {
+      ResetHeapPeak();
+      const std::size_t before = HeapInUse();
+      step();
+      most = std::max(most, HeapPeak() - before);
+    };
+    for (const Key& key :
+         {Char(','), Char('5'), Down(VK_HOME), Char('9'), Down(VK_END), Char(L'\b')})
+      watched([&] { Press(script, {key}); });
+    edited = TextOf(field);
+    for (int i = 0; i < 3; ++i)
+      watched([&] { SendMessageW(field, EM_UNDO, 0, 0); });
+    undone = TextOf(field);
+  });
+  EXPECT_TRUE(edited == L"9" + order + L",")
+      << "the edited text has " << edited.size() << " characters";
+  EXPECT_TRUE(undone == order) << "the text after undo has " << undone.size() << " characters";
+  EXPECT_LT(most, order.size() / 2);
+}
 
 } // namespace
 
