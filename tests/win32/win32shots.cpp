@@ -18,7 +18,8 @@ LRESULT CALLBACK RunHook(int code, WPARAM wParam, LPARAM lParam) {
   return CallNextHookEx(nullptr, code, wParam, lParam);
 }
 
-// Runs work on window's thread, from within a message sent to it, and waits for it.
+} // namespace
+
 void OnWindowThread(HWND window, const std::function<void()>& work) {
   const DWORD thread = GetWindowThreadProcessId(window, nullptr);
   if (thread == GetCurrentThreadId()) {
@@ -30,8 +31,6 @@ void OnWindowThread(HWND window, const std::function<void()>& work) {
   if (hook)
     UnhookWindowsHookEx(hook);
 }
-
-} // namespace
 
 Shot ShotOf(HWND window) {
   for (int round = 0; round < 5; ++round) {

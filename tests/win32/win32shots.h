@@ -4,6 +4,7 @@
 
 #include "win32/win32api.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,10 @@ Shot ShotOf(HWND window);
 // Where two shots of the same size differ, as "x,y: ours/stock" for the first few, limited to
 // the outer ring of onlyFrame pixels when that is not 0; empty when they agree.
 std::string Differences(const Shot& ours, const Shot& stock, int onlyFrame = 0);
+
+// Runs work on window's thread, from within a message sent to it, and waits for it; at once
+// when that is the calling thread. Windows that are made there belong to that thread.
+void OnWindowThread(HWND window, const std::function<void()>& work);
 
 // A stock edit control made from the order field's template item (the dialog turns the item's
 // border into the sunken client edge, as the system's dialogs do), with the same font and
