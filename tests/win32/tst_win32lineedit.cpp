@@ -7,6 +7,7 @@
 #include "platform.h"
 #include "win32/win32api.h"
 #include "win32driver.h"
+#include "win32shots.h"
 
 #include <gtest/gtest.h>
 #include <imm.h>
@@ -233,8 +234,12 @@ TEST_P(BesideTheStockField, KeysGiveTheSame) {
   std::wstring ours, stock;
   Selection ourSelection, stockSelection;
   RunDialog(dialog, [&](const Script& script) {
-    HWND edit = CreateWindowExW(0, L"EDIT", nullptr, WS_POPUP | ES_AUTOHSCROLL, 0, 0, 200, 24,
-                                nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+    // The stock field belongs to the dialog's thread, as the field does.
+    HWND edit = nullptr;
+    OnWindowThread(script.dialog(), [&] {
+      edit = CreateWindowExW(0, L"EDIT", nullptr, WS_POPUP | ES_AUTOHSCROLL, 0, 0, 200, 24, nullptr,
+                             nullptr, GetModuleHandleW(nullptr), nullptr);
+    });
     ASSERT_TRUE(edit);
     for (HWND field : {script.field(), edit}) {
       SendMessageW(field, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(row.text.c_str()));
@@ -245,7 +250,7 @@ TEST_P(BesideTheStockField, KeysGiveTheSame) {
     ourSelection = SelectionOf(script.field());
     stock = TextOf(edit);
     stockSelection = SelectionOf(edit);
-    DestroyWindow(edit);
+    DestroyStockField(edit);
   });
   EXPECT_EQ(ours, stock);
   EXPECT_EQ(ourSelection.start, stockSelection.start);
@@ -591,10 +596,14 @@ TEST(Win32LineEdit, TextSitsWhereTheStockFieldPutsIt) {
     RECT frame{};
     GetWindowRect(field, &frame);
     MapWindowPoints(nullptr, script.dialog(), reinterpret_cast<POINT*>(&frame), 2);
-    HWND edit =
-        CreateWindowExW(WS_EX_CLIENTEDGE, L"EDIT", nullptr, WS_CHILD | ES_AUTOHSCROLL, frame.left,
-                        frame.top, frame.right - frame.left, frame.bottom - frame.top,
-                        script.dialog(), nullptr, GetModuleHandleW(nullptr), nullptr);
+    // It belongs to the dialog's thread, as the field does.
+    HWND edit = nullptr;
+    OnWindowThread(script.dialog(), [&] {
+      edit =
+          CreateWindowExW(WS_EX_CLIENTEDGE, L"EDIT", nullptr, WS_CHILD | ES_AUTOHSCROLL, frame.left,
+                          frame.top, frame.right - frame.left, frame.bottom - frame.top,
+                          script.dialog(), nullptr, GetModuleHandleW(nullptr), nullptr);
+    });
     ASSERT_TRUE(edit);
     SendMessageW(edit, WM_SETFONT, static_cast<WPARAM>(SendMessageW(field, WM_GETFONT, 0, 0)),
                  TRUE);
@@ -604,7 +613,7 @@ TEST(Win32LineEdit, TextSitsWhereTheStockFieldPutsIt) {
       ours[i] = SendMessageW(field, EM_POSFROMCHAR, static_cast<WPARAM>(i), 0);
       stock[i] = SendMessageW(edit, EM_POSFROMCHAR, static_cast<WPARAM>(i), 0);
     }
-    DestroyWindow(edit);
+    DestroyStockField(edit);
   });
   for (int i = 0; i < 3; ++i) {
     EXPECT_EQ(static_cast<short>(LOWORD(ours[i])), static_cast<short>(LOWORD(stock[i])))
@@ -844,95 +853,7 @@ INSTANTIATE_TEST_SUITE_P(Win32LineEdit, PasteThatRunsOutOfMemory,
                            return std::string(row.param.name);
                          });
 
-// The pixels of a window, frame and all, as the screen shows them.
-struct Shot {
-  int width = 0;
-  int height = 0;
-  std::vector<COLORREF> pixels;
-  COLORREF At(int x, int y) const { return pixels[static_cast<std::size_t>(y * width + x)]; }
-};
-
-// Lets the windows of this thread paint, then reads window's pixels from the screen.
-Shot ShotOf(HWND window) {
-  for (int round = 0; round < 5; ++round) {
-    MSG message;
-    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
-      DispatchMessageW(&message);
-    Sleep(40);
-  }
-  RECT rect{};
-  GetWindowRect(window, &rect);
-  Shot shot;
-  shot.width = rect.right - rect.left;
-  shot.height = rect.bottom - rect.top;
-  HDC screen = GetDC(nullptr);
-  HDC memory = CreateCompatibleDC(screen);
-  HBITMAP bitmap = CreateCompatibleBitmap(screen, shot.width, shot.height);
-  HGDIOBJ old = SelectObject(memory, bitmap);
-  BitBlt(memory, 0, 0, shot.width, shot.height, screen, rect.left, rect.top, SRCCOPY);
-  for (int y = 0; y < shot.height; ++y)
-    for (int x = 0; x < shot.width; ++x)
-      shot.pixels.push_back(GetPixel(memory, x, y));
-  SelectObject(memory, old);
-  DeleteObject(bitmap);
-  DeleteDC(memory);
-  ReleaseDC(nullptr, screen);
-  return shot;
-}
-
-// Where two shots of the same size differ, as "x,y: ours/stock" for the first few, limited to
-// the outer ring of frame pixels when onlyFrame; empty when they agree.
-std::string Differences(const Shot& ours, const Shot& stock, int onlyFrame = 0) {
-  if (ours.width != stock.width || ours.height != stock.height)
-    return "sizes differ";
-  std::string found;
-  int count = 0;
-  for (int y = 0; y < ours.height; ++y) {
-    for (int x = 0; x < ours.width; ++x) {
-      const bool frame = x < onlyFrame || y < onlyFrame || x >= ours.width - onlyFrame ||
-                         y >= ours.height - onlyFrame;
-      if ((onlyFrame && !frame) || ours.At(x, y) == stock.At(x, y))
-        continue;
-      if (++count <= 6) {
-        char line[64];
-        std::snprintf(line, sizeof(line), "%d,%d: %06lx/%06lx; ", x, y,
-                      static_cast<unsigned long>(ours.At(x, y)),
-                      static_cast<unsigned long>(stock.At(x, y)));
-        found += line;
-      }
-    }
-  }
-  return count ? std::to_string(count) + " pixels differ: " + found : std::string();
-}
-
-// A stock edit control made from the order field's template item (the dialog turns the item's
-// border into the sunken client edge, as the system's dialogs do), with the same font and
-// size, placed below the field in a dialog made taller for it.
-HWND StockFieldBelow(const Script& script) {
-  HWND field = script.field();
-  RECT rect{};
-  GetWindowRect(field, &rect);
-  MapWindowPoints(nullptr, script.dialog(), reinterpret_cast<POINT*>(&rect), 2);
-  const int width = rect.right - rect.left;
-  const int height = rect.bottom - rect.top;
-  RECT outer{};
-  GetWindowRect(script.dialog(), &outer);
-  SetWindowPos(script.dialog(), HWND_TOPMOST, 0, 0, outer.right - outer.left,
-               outer.bottom - outer.top + 2 * height, SWP_NOMOVE);
-  RECT client{};
-  GetClientRect(script.dialog(), &client);
-  HWND stock = CreateWindowExW(WS_EX_CLIENTEDGE, L"EDIT", nullptr,
-                               WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_AUTOHSCROLL, rect.left,
-                               client.bottom - height - height / 2, width, height, script.dialog(),
-                               nullptr, GetModuleHandleW(nullptr), nullptr);
-  SendMessageW(stock, WM_SETFONT, static_cast<WPARAM>(SendMessageW(field, WM_GETFONT, 0, 0)), TRUE);
-  SetForegroundWindow(script.dialog());
-  return stock;
-}
-
-// Gives the field and the stock field text. The field paints it before the stock field takes
-// it: Wine's Uniscribe, shaping with fallback fonts for the first time in two threads at once
-// (the dialog's and the test's, which owns the stock field), now and then never returns.
+// Gives the field and the stock field text, the field first.
 void SetTexts(HWND field, HWND stock, const std::wstring& text) {
   SendMessageW(field, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
   RedrawWindow(field, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
@@ -964,8 +885,14 @@ TEST_P(BesideTheStockLook, FrameAndTextAgree) {
     SetTexts(field, stock, row.text);
     EnableWindow(field, row.enabled);
     EnableWindow(stock, row.enabled);
-    // The button has the focus: neither field shows a caret or a selection.
+    // The button has the focus: neither field shows a caret or a selection. Both fields belong
+    // to the dialog's thread, whose focus this thread moves while it shares that thread's input.
+    const DWORD ui = GetWindowThreadProcessId(script.dialog(), nullptr);
+    AttachThreadInput(GetCurrentThreadId(), ui, TRUE);
     SetFocus(script.button());
+    const bool buttonFocused = GetFocus() == script.button();
+    AttachThreadInput(GetCurrentThreadId(), ui, FALSE);
+    EXPECT_TRUE(buttonFocused);
     RedrawWindow(script.dialog(), nullptr, nullptr,
                  RDW_INVALIDATE | RDW_FRAME | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
     const Shot ours = ShotOf(field);
@@ -974,7 +901,6 @@ TEST_P(BesideTheStockLook, FrameAndTextAgree) {
     frame = Differences(ours, theirs, 2);
     if (row.enabled) {
       // With the focus the frame may take the style's focused colour; the caret is inside.
-      const DWORD ui = GetWindowThreadProcessId(script.dialog(), nullptr);
       AttachThreadInput(GetCurrentThreadId(), ui, TRUE);
       SetFocus(field);
       const Shot oursFocused = ShotOf(field);
@@ -984,7 +910,7 @@ TEST_P(BesideTheStockLook, FrameAndTextAgree) {
       AttachThreadInput(GetCurrentThreadId(), ui, FALSE);
       focusedFrame = Differences(oursFocused, theirsFocused, 2);
     }
-    DestroyWindow(stock);
+    DestroyStockField(stock);
   });
   EXPECT_TRUE(themeActive) << "the test prefix has no visual style";
   EXPECT_EQ(frame, "");
@@ -1034,6 +960,12 @@ TEST_P(BesideTheStockSelection, HighlightAndCaretAgree) {
       SendMessageW(fields[k], WM_SETTEXT, 0, reinterpret_cast<LPARAM>(row.text.c_str()));
       SetFocus(fields[k]);
       Select(fields[k], row.anchor, row.cursor);
+      // When its selection changes, Wine's edit control repaints only the stretch between the
+      // places of the old and the new ends, which in a line with right-to-left runs is not where
+      // the characters that changed are drawn. The stock field is drawn whole, as on its first
+      // paint or when it is uncovered; ours is shot as its own repaints left it.
+      if (fields[k] == stock)
+        RedrawWindow(stock, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
       shots[k] = ShotOf(fields[k]);
       GUITHREADINFO info{};
       info.cbSize = sizeof(info);
@@ -1061,7 +993,7 @@ TEST_P(BesideTheStockSelection, HighlightAndCaretAgree) {
       }
     }
     pixels = Differences(shots[0], shots[1]);
-    DestroyWindow(stock);
+    DestroyStockField(stock);
   });
   EXPECT_EQ(caretOurs, caretStock);
   EXPECT_EQ(pixels, "");
@@ -1158,7 +1090,7 @@ TEST_P(BesideTheStockCaret, PositionsAndClicksAgree) {
         differences.push_back("click at " + std::to_string(x) + ": " + std::to_string(cursors[0]) +
                               "/" + std::to_string(stockAt));
     }
-    DestroyWindow(stock);
+    DestroyStockField(stock);
   });
   std::string all;
   for (std::size_t i = 0; i < differences.size() && i < 8; ++i)
