@@ -418,10 +418,10 @@ void TestLineEditor::pasteFromAnotherProgram() {
                                 clipboard->mimeData() && clipboard->mimeData()->hasText(),
                             "the other program's offer did not come", 10000);
   // wl-copy takes the keyboard for a moment to set the selection; the keys wait until the
-  // window has it back.
+  // field has it back. (The window's own word that it is active comes before Qt gives the
+  // focus back to the field, so the wait is for the field's focus.)
   QTest::qWait(1000);
-  QTRY_VERIFY2_WITH_TIMEOUT(m_window.isActiveWindow(), "the keyboard did not come back", 10000);
-  QVERIFY(m_editor->hasFocus());
+  QTRY_VERIFY2_WITH_TIMEOUT(m_editor->hasFocus(), "the keyboard did not come back", 10000);
 
   QTest::keyClick(m_editor.get(), Qt::Key_V, Qt::ControlModifier);
   QCOMPARE(m_editor->text().size(), text.size());
