@@ -684,7 +684,8 @@ class MemorySweep(Program):
     another: each step is done or says that memory ran out, with the field as it was, and the
     program never ends. The limits are rooms above what the program maps once its dialog is up,
     chosen around what each step needs; VELMORA_SWEEP_MB="450,500,..." runs absolute limits
-    instead, set as the program starts, as `ulimit -v` does."""
+    instead, set as the program starts, as `ulimit -v` does. After the next order Esc must end
+    the program with status 0."""
 
     MICE = 10 ** 7
     # Rooms in MB above the program with its dialog up (about 110 MB mapped under X and on
@@ -756,6 +757,10 @@ class MemorySweep(Program):
                                    "Maus 3 gewann 1mal.\n"))
         self.assert_no_box()
         self.assertIsNone(self.process.poll())
+        # Esc ends the program normally however little room it had.
+        wait_for("focus back in the field", lambda: "focused" in states(self.field))
+        key("Escape")
+        self.assertEqual(self.process.wait(timeout=TIMEOUT), 0)
 
     def assert_no_box(self):
         """No box is up, nor comes within half a second."""
