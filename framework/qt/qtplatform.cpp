@@ -206,6 +206,47 @@ private:
   bool m_named = false;
 };
 
+// The out-of-memory reserve lent to each window for a paint, and taken again right after it.
+// On Wayland a paint may map a new buffer for the window (a first paint always does, and a
+// repaint does while the compositor still holds the buffers there are), and Qt's Wayland plugin
+// goes on without painting and without taking the keyboard back when that buffer cannot be
+// mapped; when memory has run short, the reserve makes sure that it can be. The box that says
+// memory ran out is drawn with the reserve given back already, and nothing is lent then.
+class PaintBufferLoan : public QObject {
+public:
+  PaintBufferLoan() {
+    // Only Qt's Wayland plugin needs it; under X a paint has no such buffer to map.
+    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+      QCoreApplication::instance()->installEventFilter(this);
+  }
+  ~PaintBufferLoan() override {
+    if (QCoreApplication* application = QCoreApplication::instance())
+      application->removeEventFilter(this);
+  }
+
+protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    const QEvent::Type type = event->type();
+    const bool window = watched->isWindowType() ||
+                        (watched->isWidgetType() && static_cast<QWidget*>(watched)->isWindow());
+    if ((type == QEvent::Expose || type == QEvent::UpdateRequest) && window && !m_lent &&
+        LendMemoryReserve()) {
+      // The window is painted while Qt handles this event, and the reserve is taken again as
+      // soon as it has; where the paint kept part of it, the next failure's box takes it again
+      // when it closes.
+      m_lent = true;
+      QTimer::singleShot(0, this, [this] {
+        TakeMemoryReserve();
+        m_lent = false;
+      });
+    }
+    return false;
+  }
+
+private:
+  bool m_lent = false;
+};
+
 // The Qt application and what it keeps referring to, which must all end before main does.
 class QtSession : public Session {
 public:
@@ -229,50 +270,7 @@ private:
   EglWithoutOpenGL m_egl;
   Application m_application;
   QTranslator m_translator;
-};
-
-// The out-of-memory reserve lent to a box for its window's first paint, and taken again right
-// after it. On Wayland that paint maps a new buffer for the window, and Qt's Wayland plugin
-// does not survive a first buffer that cannot be mapped; when memory has run short, the
-// reserve makes sure that it can be. The box that says that memory ran out is drawn with the
-// reserve given back already, and needs no loan.
-class FirstBufferLoan : public QObject {
-public:
-  explicit FirstBufferLoan(QWidget& box) : m_box(box) {
-    // Only Qt's Wayland plugin needs it; under X a first paint has no such buffer to map.
-    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
-      m_box.installEventFilter(this);
-  }
-  ~FirstBufferLoan() override {
-    if (m_lent)
-      TakeMemoryReserve();
-  }
-
-protected:
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    QWindow* const window = m_box.windowHandle();
-    if (watched == &m_box && event->type() == QEvent::Show && window) {
-      m_box.removeEventFilter(this);
-      window->installEventFilter(this);
-    } else if (watched == window && event->type() == QEvent::Expose && window->isExposed()) {
-      // The window is painted while Qt handles this event, and the reserve is taken again
-      // as soon as it has.
-      window->removeEventFilter(this);
-      if (LendMemoryReserve()) {
-        m_lent = true;
-        // Where the box took part of it for good, it is taken again when the box is gone.
-        QTimer::singleShot(0, this, [this] {
-          TakeMemoryReserve();
-          m_lent = !HoldsMemoryReserve();
-        });
-      }
-    }
-    return false;
-  }
-
-private:
-  QWidget& m_box;
-  bool m_lent = false;
+  PaintBufferLoan m_paintLoan;
 };
 
 } // namespace
@@ -323,7 +321,6 @@ void ShowMessageBox(WindowPeer* owner, std::string_view text,
                     std::span<const ForeignCharacter> foreign, std::string_view caption,
                     UINT type) {
   MessageBoxWindow box(WidgetOf(owner), text, FromAnsi(caption), type, foreign);
-  const FirstBufferLoan loan(box);
   // A box that tells of a failure of this one's copy opens over it.
   BoxWindow peer(&box);
   const BoxOwnerScope boxes(peer);
