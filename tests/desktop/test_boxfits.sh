@@ -43,8 +43,13 @@ for scale in 1 2; do
   start_weston "$work" x11-backend.so --width=1024 --height=768 --scale=$scale --debug
   weston_window=$(timeout 10 xdotool search --sync --onlyvisible --classname '^weston' | head -n 1)
   xdotool windowfocus "$weston_window"
-  panel=$(wait_for_view "panel for output" "weston's panel")
-  panel_bottom=$(set -- $panel; echo "$4")
+  # The panel's view is in the scene a moment before the shell has placed it.
+  for _ in $(seq 50); do
+    panel=$(wait_for_view "panel for output" "weston's panel")
+    panel_bottom=$(set -- $panel; echo "$4")
+    [ "$panel_bottom" -gt 0 ] && break
+    sleep 0.2
+  done
   [ "$panel_bottom" -gt 0 ] || fail "no panel: $panel"
   env -u DISPLAY QT_QPA_PLATFORM=wayland WAYLAND_DEBUG=1 "$program" >"$work/program.log" 2>&1 &
   program_pid=$!
