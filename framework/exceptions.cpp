@@ -26,6 +26,12 @@ std::unique_ptr<void, FreeBlock>& Reserve() {
   return reserve;
 }
 
+// How many boxes that say memory ran out are up now.
+int& ReportsUp() {
+  static int up = 0;
+  return up;
+}
+
 } // namespace
 
 void TakeMemoryReserve() noexcept {
@@ -43,13 +49,20 @@ bool LendMemoryReserve() noexcept {
   return held;
 }
 
+void ReturnLentMemoryReserve() noexcept {
+  if (ReportsUp() == 0)
+    TakeMemoryReserve();
+}
+
 void ReportOutOfMemory(UINT type) noexcept {
+  ++ReportsUp();
   Reserve().reset();
   try {
     AfxMessageBox(kOutOfMemoryText, type);
   } catch (...) {
     // Even the report failed; there is nothing left to tell the user with.
   }
+  --ReportsUp();
   TakeMemoryReserve();
 }
 

@@ -24,6 +24,10 @@ bool HoldsMemoryReserve() noexcept;
 // was held, and so is to be taken again once the window is drawn.
 bool LendMemoryReserve() noexcept;
 
+// Takes the reserve again after a loan, unless a box that says memory ran out is up: that box
+// has it given back for its whole life and takes it again as it closes.
+void ReturnLentMemoryReserve() noexcept;
+
 // Shows the framework's out-of-memory text in a box of type, with the reserve given back.
 void ReportOutOfMemory(UINT type) noexcept;
 

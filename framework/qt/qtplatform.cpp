@@ -232,11 +232,11 @@ protected:
     if ((type == QEvent::Expose || type == QEvent::UpdateRequest) && window && !m_lent &&
         LendMemoryReserve()) {
       // The window is painted while Qt handles this event, and the reserve is taken again as
-      // soon as it has; where the paint kept part of it, the next failure's box takes it again
-      // when it closes.
+      // soon as it has, unless a failure's box has come up meanwhile; where the paint kept part
+      // of it, the next failure's box takes it again when it closes.
       m_lent = true;
       QTimer::singleShot(0, this, [this] {
-        TakeMemoryReserve();
+        ReturnLentMemoryReserve();
         m_lent = false;
       });
     }

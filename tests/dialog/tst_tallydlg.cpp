@@ -573,7 +573,11 @@ void TestTallyDialog::outOfMemoryInCommand() {
           FailNextAllocationOfSize((4 + 3000 + 1 + 8) * sizeof(std::int32_t));
           QTest::keyClick(field, Qt::Key_Return);
         },
-        [&](fw::MessageBoxWindow*) { heldWhileUp = fw::HoldsMemoryReserve(); });
+        [&](fw::MessageBoxWindow*) {
+          // A loan for a paint that ends while the box is up leaves the reserve with the box.
+          fw::ReturnLentMemoryReserve();
+          heldWhileUp = fw::HoldsMemoryReserve();
+        });
     QVERIFY(!AllocationFailurePending());
     QVERIFY(!heldWhileUp);
     QVERIFY(fw::HoldsMemoryReserve());
