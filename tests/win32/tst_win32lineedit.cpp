@@ -1210,6 +1210,61 @@ TEST(Win32LineEdit, KeysAfterAHugePasteCopyNothingOfIt) {
   EXPECT_LT(most, order.size() / 2);
 }
 
+// The bytes of this process's committed private memory, region by region as the system maps
+// them; the heap gives each block as large as a huge order's text a region of its own and
+// releases it when the block is freed.
+long long CommittedPrivateBytes() {
+  long long total = 0;
+  MEMORY_BASIC_INFORMATION region{};
+  for (const BYTE* at = nullptr; VirtualQuery(at, &region, sizeof(region)) == sizeof(region);
+       at = static_cast<const BYTE*>(region.BaseAddress) + region.RegionSize)
+    if (region.State == MEM_COMMIT && region.Type == MEM_PRIVATE)
+      total += static_cast<long long>(region.RegionSize);
+  return total;
+}
+
+// A huge order pasted is held once, in the field: the copy of the clipboard's text that the
+// system made in this process for the paste is let go when the paste is done, not kept until
+// the clipboard is next opened. Memory is counted, not time: what the paste adds is the field's
+// copy with its room, and opening the clipboard afterwards frees nothing of the text's size.
+TEST(Win32LineEdit, AHugePasteLetsTheSystemsCopyOfTheTextGo) {
+  const std::string ascending = OrderText(OrderShape::Ascending, 600000);
+  const std::wstring order(ascending.begin(), ascending.end());
+  const auto units = static_cast<long long>(order.size());
+  CTallyDlg dialog;
+  long long added = 0, freedByReopening = 0;
+  int length = 0;
+  RunDialog(dialog, [&](const Script& script) {
+    HWND field = script.field();
+    PutOnClipboard(order);
+    // The system keeps the block that this process put on the clipboard until the clipboard is
+    // next opened here; let go now, the paste reads the text from the system as it reads
+    // another program's.
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    CloseClipboard();
+    // Painted once before counting, so that what the first paint allocates is not counted.
+    RedrawWindow(script.dialog(), nullptr, nullptr,
+                 RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    const long long before = CommittedPrivateBytes();
+    // Ctrl+V, handled on the dialog's thread before SendMessageW returns.
+    SendMessageW(field, WM_CHAR, 0x16, 1);
+    RedrawWindow(field, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    const long long pasted = CommittedPrivateBytes();
+    length = GetWindowTextLengthW(field);
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    CloseClipboard();
+    added = pasted - before;
+    freedByReopening = pasted - CommittedPrivateBytes();
+  });
+  EXPECT_EQ(length, units);
+  // The field's copy keeps room for half as much again as the text: 3 bytes a character. The
+  // system's copy would add 2 more.
+  EXPECT_LT(added, 4 * units) << "the paste added " << added << " bytes for " << units
+                              << " characters";
+  EXPECT_LT(freedByReopening, units)
+      << "opening the clipboard after the paste freed " << freedByReopening << " bytes";
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
