@@ -39,6 +39,7 @@
 
 #include <map>
 #include <memory>
+#include <new>
 
 namespace fw::platform {
 
@@ -229,16 +230,23 @@ protected:
     const QEvent::Type type = event->type();
     const bool window = watched->isWindowType() ||
                         (watched->isWidgetType() && static_cast<QWidget*>(watched)->isWindow());
-    if ((type == QEvent::Expose || type == QEvent::UpdateRequest) && window && !m_lent &&
-        LendMemoryReserve()) {
+    if ((type == QEvent::Expose || type == QEvent::UpdateRequest) && window && !m_lent) {
       // The window is painted while Qt handles this event, and the reserve is taken again as
-      // soon as it has, unless a failure's box has come up meanwhile; where the paint kept part
-      // of it, the next failure's box takes it again when it closes.
-      m_lent = true;
-      QTimer::singleShot(0, this, [this] {
-        ReturnLentMemoryReserve();
-        m_lent = false;
-      });
+      // soon as it has, unless a failure's box has come up meanwhile. Where an earlier paint
+      // kept part of it, it is tried again after this one.
+      const bool lent = LendMemoryReserve();
+      try {
+        QTimer::singleShot(0, this, [this] {
+          ReturnLentMemoryReserve();
+          m_lent = false;
+        });
+        m_lent = true;
+      } catch (const std::bad_alloc&) {
+        // Only where nothing was lent: the reserve's room was free for the timer otherwise.
+        // The next paint tries again.
+        if (lent)
+          ReturnLentMemoryReserve();
+      }
     }
     return false;
   }

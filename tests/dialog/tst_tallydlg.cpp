@@ -107,6 +107,7 @@ private slots:
   void missingHelpFile();
   void outOfMemoryInCommand();
   void outOfMemoryInExchange();
+  void reserveTakenAgainAfterAPaint();
   void millionMouseReport();
   void boxCentredOverDialog();
   void boxCaptionFitsTitleBar();
@@ -590,6 +591,30 @@ void TestTallyDialog::outOfMemoryInCommand() {
     QVERIFY(window->isVisible());
     const SeenBox next = CloseNextBox([&] { QTest::keyClick(field, Qt::Key_Return); });
     QVERIFY(next.text.endsWith(QStringLiteral("\nMaus 3000 gewann 0mal.\n")));
+  });
+}
+
+void TestTallyDialog::reserveTakenAgainAfterAPaint() {
+  // On Wayland each paint borrows the memory kept back for the out-of-memory box, since it may
+  // map a new window buffer; where a paint kept part of it, it is taken again after a later
+  // one, so that the next failure's box has it.
+  if (!QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+    QSKIP("only Qt's Wayland plugin maps a buffer for a paint");
+  // No blinking caret, so that no paint comes but the one asked for below.
+  const int flashTime = QApplication::cursorFlashTime();
+  QApplication::setCursorFlashTime(0);
+  const auto restore = qScopeGuard([&] { QApplication::setCursorFlashTime(flashTime); });
+  CTallyDlg dialog;
+  RunDialog(dialog, [&](fw::DialogWindow* window) {
+    fw::TakeMemoryReserve();
+    // The paints of the dialog's start are over and their loans returned.
+    QTest::qWait(300);
+    QVERIFY(fw::HoldsMemoryReserve());
+    // As a paint that kept it leaves it.
+    fw::LendMemoryReserve();
+    QVERIFY(!fw::HoldsMemoryReserve());
+    window->update();
+    QTRY_VERIFY_WITH_TIMEOUT(fw::HoldsMemoryReserve(), 5000);
   });
 }
 
