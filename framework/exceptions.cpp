@@ -62,8 +62,9 @@ void ReportOutOfMemory(UINT type) noexcept {
   } catch (...) {
     // Even the report failed; there is nothing left to tell the user with.
   }
-  --ReportsUp();
-  TakeMemoryReserve();
+  // A box shown over another such box leaves the reserve given back for the one still up.
+  if (--ReportsUp() == 0)
+    TakeMemoryReserve();
 }
 
 void ReportHandlerException(std::exception_ptr error) noexcept {

@@ -228,25 +228,30 @@ public:
 protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
     const QEvent::Type type = event->type();
-    const bool window = watched->isWindowType() ||
-                        (watched->isWidgetType() && static_cast<QWidget*>(watched)->isWindow());
-    if ((type == QEvent::Expose || type == QEvent::UpdateRequest) && window && !m_lent) {
-      // The window is painted while Qt handles this event, and the reserve is taken again as
-      // soon as it has, unless a failure's box has come up meanwhile. Where an earlier paint
-      // kept part of it, it is tried again after this one.
-      const bool lent = LendMemoryReserve();
-      try {
-        QTimer::singleShot(0, this, [this] {
-          ReturnLentMemoryReserve();
-          m_lent = false;
-        });
-        m_lent = true;
-      } catch (const std::bad_alloc&) {
-        // Only where nothing was lent: the reserve's room was free for the timer otherwise.
-        // The next paint tries again.
-        if (lent)
-          ReturnLentMemoryReserve();
-      }
+    if (m_lent || (type != QEvent::Expose && type != QEvent::UpdateRequest))
+      return false;
+    // An exposure paints only a window that is in sight (hiding one is told by an exposure
+    // too); an update request is sent to the window or, for widgets, to the top-level widget.
+    const bool paints =
+        type == QEvent::Expose
+            ? watched->isWindowType() && static_cast<QWindow*>(watched)->isExposed()
+            : watched->isWindowType() ||
+                  (watched->isWidgetType() && static_cast<QWidget*>(watched)->isWindow());
+    if (!paints)
+      return false;
+    // The window is painted while Qt handles this event, and the reserve is taken again as soon
+    // as it has, unless a failure's box has come up meanwhile. Where an earlier paint kept part
+    // of it, it is tried again after this one.
+    LendMemoryReserve();
+    try {
+      QTimer::singleShot(0, this, [this] {
+        ReturnLentMemoryReserve();
+        m_lent = false;
+      });
+      m_lent = true;
+    } catch (const std::bad_alloc&) {
+      // The loan stays open: the next paint, or the next failure's box as it closes, takes the
+      // reserve again.
     }
     return false;
   }

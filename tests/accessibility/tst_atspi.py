@@ -682,7 +682,7 @@ def report_size(mice):
 class MemorySweep(Program):
     """A huge order taken through every step a user takes, under one address-space limit after
     another: each step is done or says that memory ran out, with the field as it was, and the
-    program never ends. The limits are rooms above what the program maps once its dialog is up,
+    program never ends on its own. The limits are rooms above what the program maps once its dialog is up,
     chosen around what each step needs; VELMORA_SWEEP_MB="450,500,..." runs absolute limits
     instead, set as the program starts, as `ulimit -v` does. After the next order Esc must end
     the program with status 0."""
@@ -694,7 +694,7 @@ class MemorySweep(Program):
     # text, the engine's tables and the 259 MB report), the copy about 725 (the report again, in
     # UTF-8), and room for all. On Wayland the smallest leave the out-of-memory box only the
     # memory that the program keeps back for it, from which its window's buffer is mapped, and
-    # the next answer's box only the same reserve, lent for its first buffer.
+    # the next answer's box and the dialog's repaint only the same reserve, lent for each paint.
     # (Under X such a room can break the connection to the X server: the X library gives up the
     # connection when it finds no memory for what the server sends.)
     ROOMS = ((2, 5) if PLATFORM == "wayland" else ()) + (150, 270, 290, 400, 515, 530, 640, 720,
@@ -867,8 +867,8 @@ class MemorySweep(Program):
     # Rooms in KB left to the program as it answers a short order. Its box needs memory for
     # itself and, on Wayland, a new window buffer mapped for its first paint: below about
     # 600 KB the box itself finds none and memory running out is told instead; from there to
-    # about 1100 KB only the buffer finds none, unless the program lends the box its
-    # out-of-memory reserve for it.
+    # about 1100 KB only the buffer finds none, unless the program lends every window's paint
+    # its out-of-memory reserve.
     ANSWER_ROOMS_KB = (512, 768, 1024, 1536)
 
     def test_answer_in_a_tight_room(self):

@@ -608,8 +608,7 @@ void TestTallyDialog::reserveTakenAgainAfterAPaint() {
   RunDialog(dialog, [&](fw::DialogWindow* window) {
     fw::TakeMemoryReserve();
     // The paints of the dialog's start are over and their loans returned.
-    QTest::qWait(300);
-    QVERIFY(fw::HoldsMemoryReserve());
+    QTRY_VERIFY_WITH_TIMEOUT(fw::HoldsMemoryReserve(), 5000);
     // As a paint that kept it leaves it.
     fw::LendMemoryReserve();
     QVERIFY(!fw::HoldsMemoryReserve());
