@@ -1,6 +1,8 @@
 // Drives a running Velmora.exe under Wine for bench/wine_program.sh as a user would, with the
 // system's keyboard input, and times each step from the key to the field or box showing it.
 // Usage: wine_driver.exe MICE  (the order of MICE mice must already be on the clipboard)
+#include "winedriving.h"
+
 #include <windows.h>
 
 #include <cstdio>
@@ -17,21 +19,6 @@ double Now() {
   return static_cast<double>(now.QuadPart) / static_cast<double>(frequency.QuadPart);
 }
 
-void Keys(std::initializer_list<WORD> down) {
-  INPUT inputs[8] = {};
-  UINT count = 0;
-  for (WORD key : down) {
-    inputs[count].type = INPUT_KEYBOARD;
-    inputs[count++].ki.wVk = key;
-  }
-  for (auto key = down.end(); key != down.begin();) {
-    inputs[count].type = INPUT_KEYBOARD;
-    inputs[count].ki.wVk = *--key;
-    inputs[count++].ki.dwFlags = KEYEVENTF_KEYUP;
-  }
-  SendInput(count, inputs, sizeof(INPUT));
-}
-
 // Waits up to limit seconds for done; false if it never came.
 template <typename Done>
 bool WaitFor(Done done, double limit) {
@@ -42,23 +29,6 @@ bool WaitFor(Done done, double limit) {
     Sleep(0);
   }
   return true;
-}
-
-// The field's length, asked as any program may ask; -1 while the program does not answer.
-LRESULT LengthOf(HWND field) {
-  DWORD_PTR length = 0;
-  if (!SendMessageTimeoutW(field, WM_GETTEXTLENGTH, 0, 0, SMTO_NORMAL, 100, &length))
-    return -1;
-  return static_cast<LRESULT>(length);
-}
-
-// A box the dialog owns, once it is shown.
-HWND BoxOf(HWND dialog) {
-  HWND found = nullptr;
-  for (HWND window = GetTopWindow(nullptr); window; window = GetWindow(window, GW_HWNDNEXT))
-    if (GetWindow(window, GW_OWNER) == dialog && IsWindowVisible(window))
-      found = window;
-  return found;
 }
 
 } // namespace

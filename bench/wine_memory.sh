@@ -12,39 +12,9 @@
 # Usage: bench/wine_memory.sh [MICE]   (10^7 by default)
 set -euo pipefail
 cd "$(dirname "$0")/.."
-source tests/support/privatex.sh
-scripts/deps.sh windows bench
-export WINEPREFIX=${WINEPREFIX:-$PWD/build/windows/bench-prefix}
-scripts/wine.sh --prepare
-cmake --preset windows >/dev/null
-cmake --build --preset windows --target velmora >/dev/null
-program=$PWD/build/windows/app/Velmora.exe
+source bench/winebench.sh
 mice=${1:-10000000}
-
-work=$(mktemp -d)
-pids=()
-cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  scripts/wine.sh --stop
-  rm -rf "$work"
-}
-trap cleanup EXIT
-x86_64-w64-mingw32-g++-posix -O2 -static -o "$work/wine_memory_driver.exe" \
-  bench/wine_memory_driver.cpp
-# A copy, for a build meanwhile not to change the program between runs.
-cp "$program" "$work/Velmora.exe"
-program=$work/Velmora.exe
-
-# The program and the driver run in the one prefix and Wine server, for the driver's keys to
-# reach the program's windows.
-wine=/usr/lib/wine/wine64
-export WINEDEBUG=${WINEDEBUG:--all}
-scripts/wine.sh --stop
-start_xvfb "$work" 1280x1024x24
-pids+=("$xvfb_pid")
-HOME="$work" openbox >/dev/null 2>&1 &
-pids+=($!)
-sleep 1
+begin_wine_bench wine_memory_driver
 
 # A field of the program's /proc status, in MiB.
 status_mib() { awk -v field="$2:" '$1 == field { print int($2 / 1024) }' "/proc/$1/status"; }
@@ -62,8 +32,8 @@ run() {
   local limit=$1
   # The driver first: Wine's desktop process, which also hands the X clipboard over, is started
   # by the first program and would otherwise have the program's limit.
-  coproc driver { "$wine" "$work/wine_memory_driver.exe" "$mice"; }
-  local driver_pid=$driver_PID step outcome
+  coproc driving { "$wine" "$driver" "$mice"; }
+  local driver_pid=$driving_PID step outcome
   sleep 2
   (
     [ -z "$limit" ] || ulimit -v $((limit * 1024))
@@ -71,7 +41,7 @@ run() {
   ) &
   local pid=$!
   pids+=("$pid")
-  while read -r step outcome <&"${driver[0]}"; do
+  while read -r step outcome <&"${driving[0]}"; do
     case $step in
     failed*)
       printf '%-8s %-8s %s %s\n' "${limit:-none}" - "$step" "$outcome"
@@ -81,7 +51,7 @@ run() {
     printf '%-8s %-8s %-6s %14s %12s %14s %16s\n' "${limit:-none}" "$step" "$outcome" \
       "$(status_mib "$pid" VmHWM)" "$(status_mib "$pid" VmRSS)" "$(private_mib "$pid")" \
       "$(status_mib "$pid" VmPeak)"
-    echo >&"${driver[1]}"
+    echo >&"${driving[1]}"
   done
   wait "$driver_pid" || echo "${limit:-none}: the driver failed" >&2
   kill "$pid" 2>/dev/null || true

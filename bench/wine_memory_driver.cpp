@@ -5,6 +5,8 @@
 // of its own and waits for a line on its standard input, so that the script reads the program's
 // memory between the steps. A step that was told ends the run; Esc then ends the program.
 // Usage: wine_memory_driver.exe MICE  (the order of MICE mice must already be on the clipboard)
+#include "winedriving.h"
+
 #include <windows.h>
 
 #include <cstdio>
@@ -12,21 +14,6 @@
 #include <initializer_list>
 
 namespace {
-
-void Keys(std::initializer_list<WORD> down) {
-  INPUT inputs[8] = {};
-  UINT count = 0;
-  for (WORD key : down) {
-    inputs[count].type = INPUT_KEYBOARD;
-    inputs[count++].ki.wVk = key;
-  }
-  for (auto key = down.end(); key != down.begin();) {
-    inputs[count].type = INPUT_KEYBOARD;
-    inputs[count].ki.wVk = *--key;
-    inputs[count++].ki.dwFlags = KEYEVENTF_KEYUP;
-  }
-  SendInput(count, inputs, sizeof(INPUT));
-}
 
 // Waits up to limit seconds for done; false if it never came.
 template <typename Done>
@@ -38,23 +25,6 @@ bool WaitFor(Done done, DWORD limitSeconds) {
     Sleep(10);
   }
   return true;
-}
-
-// The field's length, asked as any program may ask; -1 while the program does not answer.
-LRESULT LengthOf(HWND field) {
-  DWORD_PTR length = 0;
-  if (!SendMessageTimeoutW(field, WM_GETTEXTLENGTH, 0, 0, SMTO_NORMAL, 100, &length))
-    return -1;
-  return static_cast<LRESULT>(length);
-}
-
-// A box the dialog owns, once it is shown.
-HWND BoxOf(HWND dialog) {
-  HWND found = nullptr;
-  for (HWND window = GetTopWindow(nullptr); window; window = GetWindow(window, GW_HWNDNEXT))
-    if (GetWindow(window, GW_OWNER) == dialog && IsWindowVisible(window))
-      found = window;
-  return found;
 }
 
 // The box that a window owns, once it is shown.

@@ -7,35 +7,8 @@
 # Usage: bench/wine_program.sh [MICE...]
 set -euo pipefail
 cd "$(dirname "$0")/.."
-source tests/support/privatex.sh
-scripts/deps.sh windows bench
-export WINEPREFIX=${WINEPREFIX:-$PWD/build/windows/bench-prefix}
-scripts/wine.sh --prepare
-cmake --preset windows >/dev/null
-cmake --build --preset windows --target velmora >/dev/null
-program=$PWD/build/windows/app/Velmora.exe
-
-work=$(mktemp -d)
-pids=()
-cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  scripts/wine.sh --stop
-  rm -rf "$work"
-}
-trap cleanup EXIT
-x86_64-w64-mingw32-g++-posix -O2 -static -o "$work/wine_driver.exe" bench/wine_driver.cpp
-
-# The program and the driver run in the one prefix and Wine server, for the driver's keys to
-# reach the program's windows: scripts/wine.sh would give each a session of its own.
-wine=/usr/lib/wine/wine64
-export WINEDEBUG=${WINEDEBUG:--all}
-# The prefix's server may have been started without a display while building.
-scripts/wine.sh --stop
-start_xvfb "$work" 1280x1024x24
-pids+=("$xvfb_pid")
-HOME="$work" openbox >/dev/null 2>&1 &
-pids+=($!)
-sleep 1
+source bench/winebench.sh
+begin_wine_bench wine_driver
 
 printf '%10s %10s %10s %10s %10s\n' mice paste_s type_s enter_s esc_s
 sizes=("$@")
@@ -46,6 +19,6 @@ for mice in "${sizes[@]}"; do
   "$wine" "$program" &
   pid=$!
   pids+=("$pid")
-  "$wine" "$work/wine_driver.exe" "$mice" || echo "$mice: failed"
+  "$wine" "$driver" "$mice" || echo "$mice: failed"
   wait "$pid" 2>/dev/null || true
 done

@@ -877,7 +877,7 @@ TEST_P(BesideTheStockLook, FrameAndTextAgree) {
   const LookRow& row = GetParam();
   CTallyDlg dialog;
   bool themeActive = false;
-  std::string whole, frame, focusedFrame;
+  LookDifferences differences;
   RunDialog(dialog, [&](const Script& script) {
     HWND field = script.field();
     HWND stock = StockFieldBelow(script);
@@ -885,37 +885,14 @@ TEST_P(BesideTheStockLook, FrameAndTextAgree) {
     SetTexts(field, stock, row.text);
     EnableWindow(field, row.enabled);
     EnableWindow(stock, row.enabled);
-    // The button has the focus: neither field shows a caret or a selection. Both fields belong
-    // to the dialog's thread, whose focus this thread moves while it shares that thread's input.
-    const DWORD ui = GetWindowThreadProcessId(script.dialog(), nullptr);
-    AttachThreadInput(GetCurrentThreadId(), ui, TRUE);
-    SetFocus(script.button());
-    const bool buttonFocused = GetFocus() == script.button();
-    AttachThreadInput(GetCurrentThreadId(), ui, FALSE);
-    EXPECT_TRUE(buttonFocused);
-    RedrawWindow(script.dialog(), nullptr, nullptr,
-                 RDW_INVALIDATE | RDW_FRAME | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
-    const Shot ours = ShotOf(field);
-    const Shot theirs = ShotOf(stock);
-    whole = Differences(ours, theirs);
-    frame = Differences(ours, theirs, 2);
-    if (row.enabled) {
-      // With the focus the frame may take the style's focused colour; the caret is inside.
-      AttachThreadInput(GetCurrentThreadId(), ui, TRUE);
-      SetFocus(field);
-      const Shot oursFocused = ShotOf(field);
-      SetFocus(stock);
-      const Shot theirsFocused = ShotOf(stock);
-      SetFocus(script.button());
-      AttachThreadInput(GetCurrentThreadId(), ui, FALSE);
-      focusedFrame = Differences(oursFocused, theirsFocused, 2);
-    }
+    // With the focus the frame may take the style's focused colour.
+    differences = LookBesideTheStockField(script, stock, row.enabled);
     DestroyStockField(stock);
   });
   EXPECT_TRUE(themeActive) << "the test prefix has no visual style";
-  EXPECT_EQ(frame, "");
-  EXPECT_EQ(focusedFrame, "");
-  EXPECT_EQ(whole, "");
+  EXPECT_EQ(differences.frame, "");
+  EXPECT_EQ(differences.focusedFrame, "");
+  EXPECT_EQ(differences.whole, "");
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -68,7 +68,7 @@ protected:
 TEST_P(BesideTheStockLook, FrameAndTextAgree) {
   const LookRow& row = GetParam();
   CTallyDlg dialog;
-  std::string whole, frame, focusedFrame;
+  LookDifferences differences;
   RunDialog(dialog, [&](const Script& script) {
     HWND field = script.field();
     HWND stock = StockFieldBelow(script);
@@ -82,38 +82,16 @@ TEST_P(BesideTheStockLook, FrameAndTextAgree) {
       SendMessageW(one, EM_SETSEL, static_cast<WPARAM>(at), at);
       EnableWindow(one, row.enabled);
     }
-    // The button has the focus: neither field shows a caret or a selection.
-    const DWORD ui = GetWindowThreadProcessId(script.dialog(), nullptr);
-    AttachThreadInput(GetCurrentThreadId(), ui, TRUE);
-    SetFocus(script.button());
-    const bool buttonFocused = GetFocus() == script.button();
-    AttachThreadInput(GetCurrentThreadId(), ui, FALSE);
-    EXPECT_TRUE(buttonFocused);
-    RedrawWindow(script.dialog(), nullptr, nullptr,
-                 RDW_INVALIDATE | RDW_FRAME | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
-    const Shot ours = ShotOf(field);
-    const Shot theirs = ShotOf(stock);
-    whole = Differences(ours, theirs);
-    frame = Differences(ours, theirs, 2);
-    if (row.enabled) {
-      AttachThreadInput(GetCurrentThreadId(), ui, TRUE);
-      SetFocus(field);
-      const Shot oursFocused = ShotOf(field);
-      SetFocus(stock);
-      const Shot theirsFocused = ShotOf(stock);
-      SetFocus(script.button());
-      AttachThreadInput(GetCurrentThreadId(), ui, FALSE);
-      focusedFrame = Differences(oursFocused, theirsFocused, 2);
-    }
+    differences = LookBesideTheStockField(script, stock, row.enabled);
     DestroyStockField(stock);
     // The field keeps no font that is deleted.
     SendMessageW(field, WM_SETFONT, dialogFont, FALSE);
     if (font)
       DeleteObject(font);
   });
-  EXPECT_EQ(frame, "");
-  EXPECT_EQ(focusedFrame, "");
-  EXPECT_EQ(whole, "");
+  EXPECT_EQ(differences.frame, "");
+  EXPECT_EQ(differences.focusedFrame, "");
+  EXPECT_EQ(differences.whole, "");
 }
 
 INSTANTIATE_TEST_SUITE_P(

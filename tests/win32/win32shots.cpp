@@ -110,3 +110,32 @@ HWND StockFieldBelow(const Script& script) {
 void DestroyStockField(HWND stock) {
   OnWindowThread(stock, [stock] { DestroyWindow(stock); });
 }
+
+LookDifferences LookBesideTheStockField(const Script& script, HWND stock, bool enabled) {
+  HWND field = script.field();
+  LookDifferences differences;
+  const DWORD ui = GetWindowThreadProcessId(script.dialog(), nullptr);
+  AttachThreadInput(GetCurrentThreadId(), ui, TRUE);
+  SetFocus(script.button());
+  const bool buttonFocused = GetFocus() == script.button();
+  AttachThreadInput(GetCurrentThreadId(), ui, FALSE);
+  if (!buttonFocused)
+    differences.whole = "the button did not take the focus";
+  RedrawWindow(script.dialog(), nullptr, nullptr,
+               RDW_INVALIDATE | RDW_FRAME | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  const Shot ours = ShotOf(field);
+  const Shot theirs = ShotOf(stock);
+  differences.whole += Differences(ours, theirs);
+  differences.frame = Differences(ours, theirs, 2);
+  if (enabled) {
+    AttachThreadInput(GetCurrentThreadId(), ui, TRUE);
+    SetFocus(field);
+    const Shot oursFocused = ShotOf(field);
+    SetFocus(stock);
+    const Shot theirsFocused = ShotOf(stock);
+    SetFocus(script.button());
+    AttachThreadInput(GetCurrentThreadId(), ui, FALSE);
+    differences.focusedFrame = Differences(oursFocused, theirsFocused, 2);
+  }
+  return differences;
+}

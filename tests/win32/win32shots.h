@@ -37,3 +37,14 @@ void OnWindowThread(HWND window, const std::function<void()>& work);
 HWND StockFieldBelow(const Script& script);
 // Destroys such a field, on its thread.
 void DestroyStockField(HWND stock);
+
+// Where the order field and a stock field beside it differ, as Differences gives it: whole and
+// frame with the dialog's button focused, so that neither shows a caret or a selection, and
+// focusedFrame, the frame alone, with each field focused in turn when enabled (the caret
+// blinks inside). The focus is moved on the dialog's thread while sharing its input.
+struct LookDifferences {
+  std::string whole;
+  std::string frame;
+  std::string focusedFrame;
+};
+LookDifferences LookBesideTheStockField(const Script& script, HWND stock, bool enabled);
