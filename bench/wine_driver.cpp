@@ -36,31 +36,12 @@ bool WaitFor(Done done, double limit) {
 int main(int argc, char** argv) {
   QueryPerformanceFrequency(&frequency);
   const long long mice = argc > 1 ? std::atoll(argv[1]) : 0;
-  long long length = 0;
-  for (long long i = 1, digits = 1, next = 10; i <= mice; ++i) {
-    if (i == next) {
-      ++digits;
-      next *= 10;
-    }
-    length += digits + (i > 1);
-  }
+  const long long length = OrderLength(mice);
   const double limit = 600;
   // The dialog counts as there once it shows with its field.
   HWND dialog = nullptr;
   HWND field = nullptr;
-  if (!WaitFor(
-          [&] {
-            // A dialog of a program run before may still be there, hidden, while it ends.
-            field = nullptr;
-            for (dialog = FindWindowExW(nullptr, nullptr, L"#32770", L"Velmora"); dialog;
-                 dialog = FindWindowExW(nullptr, dialog, L"#32770", L"Velmora")) {
-              field = IsWindowVisible(dialog) ? GetDlgItem(dialog, 1001) : nullptr;
-              if (field)
-                return true;
-            }
-            return false;
-          },
-          60)) {
+  if (!WaitFor([&] { return (dialog = ShownDialog(&field)) != nullptr; }, 60)) {
     std::puts("no dialog");
     return 1;
   }

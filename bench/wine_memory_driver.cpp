@@ -56,24 +56,11 @@ int Told(const char* step, HWND box, HWND dialog) {
 
 int main(int argc, char** argv) {
   const long long mice = argc > 1 ? std::atoll(argv[1]) : 0;
-  long long length = 0;
-  for (long long i = 1, digits = 1, next = 10; i <= mice; ++i) {
-    if (i == next) {
-      ++digits;
-      next *= 10;
-    }
-    length += digits + (i > 1);
-  }
+  const long long length = OrderLength(mice);
   const DWORD limit = 300;
   HWND dialog = nullptr;
   HWND field = nullptr;
-  if (!WaitFor(
-          [&] {
-            dialog = FindWindowExW(nullptr, nullptr, L"#32770", L"Velmora");
-            field = dialog && IsWindowVisible(dialog) ? GetDlgItem(dialog, 1001) : nullptr;
-            return field != nullptr;
-          },
-          60)) {
+  if (!WaitFor([&] { return (dialog = ShownDialog(&field)) != nullptr; }, 60)) {
     std::puts("failed: no dialog");
     return 1;
   }

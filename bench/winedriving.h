@@ -30,6 +30,32 @@ inline LRESULT LengthOf(HWND field) {
   return static_cast<LRESULT>(length);
 }
 
+// The length of the ascending order of mice, "1,2,...,mice", in characters.
+inline long long OrderLength(long long mice) {
+  long long length = 0;
+  for (long long i = 1, digits = 1, next = 10; i <= mice; ++i) {
+    if (i == next) {
+      ++digits;
+      next *= 10;
+    }
+    length += digits + (i > 1);
+  }
+  return length;
+}
+
+// The program's dialog once it shows with its order field, and that field; nullptr for both
+// until then. A dialog of a program run before may still be there, hidden, while it ends.
+inline HWND ShownDialog(HWND* field) {
+  for (HWND dialog = FindWindowExW(nullptr, nullptr, L"#32770", L"Velmora"); dialog;
+       dialog = FindWindowExW(nullptr, dialog, L"#32770", L"Velmora")) {
+    *field = IsWindowVisible(dialog) ? GetDlgItem(dialog, 1001) : nullptr;
+    if (*field)
+      return dialog;
+  }
+  *field = nullptr;
+  return nullptr;
+}
+
 // A box the dialog owns, once it is shown.
 inline HWND BoxOf(HWND dialog) {
   HWND found = nullptr;
