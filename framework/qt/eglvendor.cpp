@@ -162,43 +162,43 @@ EGLint NoObjectError(EGLDisplay handle, EGLint error) {
   return displayError != EGL_SUCCESS ? displayError : error;
 }
 
+// No surface can be made, there being no config: the error that a call with a config says.
+EGLSurface NoSurface(EGLDisplay handle) {
+  t_error = NoObjectError(handle, EGL_BAD_CONFIG);
+  return EGL_NO_SURFACE;
+}
+
 EGLBoolean EGLAPIENTRY GetConfigAttrib(EGLDisplay handle, EGLConfig, EGLint, EGLint*) {
   return Fail(NoObjectError(handle, EGL_BAD_CONFIG));
 }
 
 EGLSurface EGLAPIENTRY CreateWindowSurface(EGLDisplay handle, EGLConfig, EGLNativeWindowType,
                                            const EGLint*) {
-  t_error = NoObjectError(handle, EGL_BAD_CONFIG);
-  return EGL_NO_SURFACE;
+  return NoSurface(handle);
 }
 
 EGLSurface EGLAPIENTRY CreatePlatformWindowSurface(EGLDisplay handle, EGLConfig, void*,
                                                    const EGLAttrib*) {
-  t_error = NoObjectError(handle, EGL_BAD_CONFIG);
-  return EGL_NO_SURFACE;
+  return NoSurface(handle);
 }
 
 EGLSurface EGLAPIENTRY CreatePbufferSurface(EGLDisplay handle, EGLConfig, const EGLint*) {
-  t_error = NoObjectError(handle, EGL_BAD_CONFIG);
-  return EGL_NO_SURFACE;
+  return NoSurface(handle);
 }
 
 EGLSurface EGLAPIENTRY CreatePixmapSurface(EGLDisplay handle, EGLConfig, EGLNativePixmapType,
                                            const EGLint*) {
-  t_error = NoObjectError(handle, EGL_BAD_CONFIG);
-  return EGL_NO_SURFACE;
+  return NoSurface(handle);
 }
 
 EGLSurface EGLAPIENTRY CreatePlatformPixmapSurface(EGLDisplay handle, EGLConfig, void*,
                                                    const EGLAttrib*) {
-  t_error = NoObjectError(handle, EGL_BAD_CONFIG);
-  return EGL_NO_SURFACE;
+  return NoSurface(handle);
 }
 
 EGLSurface EGLAPIENTRY CreatePbufferFromClientBuffer(EGLDisplay handle, EGLenum, EGLClientBuffer,
                                                      EGLConfig, const EGLint*) {
-  t_error = NoObjectError(handle, EGL_BAD_CONFIG);
-  return EGL_NO_SURFACE;
+  return NoSurface(handle);
 }
 
 EGLContext EGLAPIENTRY CreateContext(EGLDisplay handle, EGLConfig, EGLContext, const EGLint*) {
